@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FET1176Compressor.h"
+
+namespace korvex
+{
+// The parameter values of one block, read once from the raw parameter values and derived.
+struct BlockSettings
+{
+    int ratioIndex = 1;
+    float inputGain = 1.0f;
+    float outputGain = 1.0f;
+    float driveGain = 1.0f;
+    float attackMs = 0.8f;
+    float releaseMs = 50.0f;
+    float cutoffHz = 20.0f;
+    bool powerOn = true;
+    bool clipOn = true;
+    bool ceilingMode = true;
+    bool externalDetector = false;
+
+    // Raw values in parameter units (dB, ms, Hz, choice index, 0/1), in host order.
+    static BlockSettings fromRaw (float input, float output, float attack, float release, float ratio,
+                                  float scCutoff, float power, float clipDrive, float clipOn,
+                                  float limit, float externalSc, bool sideChainHasChannels) noexcept;
+};
+
+// Block peaks gathered over every main channel, published as the meter feeds.
+struct BlockPeaks
+{
+    float inputDb = -100.0f;
+    float outputDb = -100.0f;
+    float gainReductionDb = 0.0f;
+    float clipActivity = 0.0f;
+};
+
+// Level of one sample in dBFS, floored at -100; NaN reads as -100.
+float sampleLevelDb (float sample) noexcept;
+
+// Brings a channel's settings up to the block's values; recomputes coefficients only on change.
+void applySettings (FET1176Compressor& channel, const BlockSettings& settings) noexcept;
+
+// Runs one channel's samples in place. sideChain may be null (no side-chain source).
+void processChannel (FET1176Compressor& channel, const BlockSettings& settings,
+                     float* samples, const float* sideChain, int numSamples, BlockPeaks& peaks) noexcept;
+} // namespace korvex

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The main job: installs what is needed, builds Korvex, and installs the VST3 and LV2
+# bundles into the user's plug-in folders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/build.sh
+
+BUILD_DIR="${KORVEX_BUILD_DIR:-build}"
+ART="$BUILD_DIR/Korvex_artefacts/${KORVEX_BUILD_TYPE:-Release}"
+
+mkdir -p "$HOME/.vst3" "$HOME/.lv2"
+rm -rf "$HOME/.vst3/Korvex.vst3" "$HOME/.lv2/Korvex.lv2"
+cp -r "$ART/VST3/Korvex.vst3" "$HOME/.vst3/"
+cp -r "$ART/LV2/Korvex.lv2" "$HOME/.lv2/"
+
+echo
+echo "Installed:"
+echo "  VST3        $HOME/.vst3/Korvex.vst3"
+echo "  LV2         $HOME/.lv2/Korvex.lv2"
+echo "  Standalone  $ART/Standalone/Korvex"

@@ -1,0 +1,429 @@
+#include "KorvexNeedleVU.h"
+
+#include "LookAndFeel/KorvexLookAndFeel.h"
+#include "Processor/KorvexAudioProcessor.h"
+
+#if KORVEX_HAS_BINARY_ASSETS
+ #include "KorvexBinaryData.h"
+#endif
+
+#include <cmath>
+
+namespace
+{
+constexpr float stepSeconds = 1.0f / 60.0f;   // fixed step: the swing looks the same at any timer jitter
+constexpr float springRate = 280.0f;
+constexpr float damping = 30.0f;
+constexpr float dimmedIllumination = 0.12f;
+
+struct Scale
+{
+    const float* dbs;
+    const float* angles;
+    int size;
+    float redFrom;      // ticks above this are red
+    float arcStart, arcSpan;
+    bool plusPrefix;
+};
+
+Scale scaleFor (int mode) noexcept
+{
+    if (mode == KorvexNeedleVU::gainReductionMode)
+        return { KorvexNeedleVU::grDbs, KorvexNeedleVU::grAngles, 7, 18.0f, 18.0f, 6.0f, false };
+
+    return { KorvexNeedleVU::levelDbs, KorvexNeedleVU::levelAngles, 8, 0.5f, 1.0f, 2.0f, true };
+}
+
+juce::Point<float> pointAt (float cx, float pivotY, float radius, float angle) noexcept
+{
+    return { cx + radius * std::sin (angle), pivotY - radius * std::cos (angle) };
+}
+} // namespace
+
+KorvexNeedleVU::KorvexNeedleVU (KorvexAudioProcessor& p)
+    : processor (p), hubLogo (loadHubLogo())
+{
+    startTimer (16);
+}
+
+KorvexNeedleVU::~KorvexNeedleVU()
+{
+    // The callback reads the processor and the needle state: stop it before either goes.
+    stopTimer();
+}
+
+juce::Image KorvexNeedleVU::loadHubLogo()
+{
+#if KORVEX_HAS_BINARY_ASSETS
+    for (int i = 0; i < KorvexBinary::namedResourceListSize; ++i)
+    {
+        const auto file = juce::String (KorvexBinary::originalFilenames[i]);
+
+        if (file.upToLastOccurrenceOf (".", false, false).equalsIgnoreCase ("monogramSilver"))
+        {
+            int size = 0;
+
+            if (const auto* data = KorvexBinary::getNamedResource (KorvexBinary::namedResourceList[i], size))
+                return juce::ImageCache::getFromMemory (data, size);
+        }
+    }
+#endif
+    return {};
+}
+
+void KorvexNeedleVU::setMode (int newMode)
+{
+    mode = juce::jlimit (0, 2, newMode);
+    needleDb = restPosition (mode);
+    needleVelocity = 0.0f;
+    cacheDirty = true;
+}
+
+float KorvexNeedleVU::restPosition (int m) noexcept
+{
+    return m == gainReductionMode ? 0.0f : -24.0f;
+}
+
+float KorvexNeedleVU::clampToTargetRange (int m, float value) noexcept
+{
+    // A feed that is not a number would stick the needle for good: treat it as rest.
+    if (std::isnan (value))
+        return restPosition (m);
+
+    return m == gainReductionMode ? juce::jlimit (0.0f, 24.0f, value) : juce::jlimit (-24.0f, 3.0f, value);
+}
+
+float KorvexNeedleVU::angleForValue (int m, float value) noexcept
+{
+    const auto scale = scaleFor (m);
+    const auto n = scale.size;
+    const auto v = juce::jlimit (scale.dbs[0], scale.dbs[n - 1], value);
+    auto degrees = scale.angles[n - 1];
+
+    for (int i = 0; i < n - 1; ++i)
+    {
+        if (v <= scale.dbs[i + 1])
+        {
+            const auto t = (v - scale.dbs[i]) / (scale.dbs[i + 1] - scale.dbs[i]);
+            degrees = scale.angles[i] + t * (scale.angles[i + 1] - scale.angles[i]);
+            break;
+        }
+    }
+
+    return degrees * (juce::MathConstants<float>::pi / 180.0f);
+}
+
+int KorvexNeedleVU::legendStripHeight (int h) noexcept
+{
+    return h < 227 ? 34 : juce::jmin (h * 15 / 100, 44);
+}
+
+juce::String KorvexNeedleVU::formatLegendValue (float value)
+{
+    if (value <= -119.0f)
+        return "--";
+
+    auto text = juce::String (value, 1);
+    return text == "-0.0" ? juce::String ("0.0") : text;
+}
+
+bool KorvexNeedleVU::isPowerOn() const noexcept
+{
+    if (auto* power = processor.parameterState.getRawParameterValue ("power"))
+        return power->load() > 0.5f;
+
+    return true;
+}
+
+void KorvexNeedleVU::timerCallback()
+{
+    float target = restPosition (mode);
+
+    if (isPowerOn())
+    {
+        const auto feed = mode == inputMode           ? processor.meterInputDb.load()
+                          : mode == gainReductionMode ? processor.meterGainReductionDb.load()
+                                                      : processor.meterOutputDb.load();
+        target = clampToTargetRange (mode, feed);
+    }
+
+    // Semi-implicit Euler: the new velocity moves the needle in the same step.
+    needleVelocity += ((target - needleDb) * springRate - damping * needleVelocity) * stepSeconds;
+    needleDb += needleVelocity * stepSeconds;
+
+    if (std::abs (needleDb - target) < 0.02f && std::abs (needleVelocity) < 0.5f)
+    {
+        needleDb = target;
+        needleVelocity = 0.0f;
+    }
+
+    repaint();
+}
+
+void KorvexNeedleVU::resized()
+{
+    const auto s = legendStripHeight (getHeight());
+    faceBounds = { 0, 0, getWidth(), getHeight() - s };
+    cacheDirty = true;
+}
+
+KorvexNeedleVU::DialGeometry KorvexNeedleVU::getDialGeometry() const noexcept
+{
+    DialGeometry d;
+    d.fx = (float) faceBounds.getX() + 5.0f;
+    d.fy = (float) faceBounds.getY() + 5.0f;
+    d.fw = juce::jmax ((float) faceBounds.getWidth() - 10.0f, 0.0f);
+    d.fh = juce::jmax ((float) faceBounds.getHeight() - 10.0f, 0.0f);
+    d.cx = d.fx + 0.5f * d.fw;
+    d.pivotY = d.fy + d.fh - 0.12f * d.fh;
+    d.radius = juce::jmin (0.46f * d.fw, 0.72f * d.fh);
+    d.tickFontHeight = juce::jlimit (9.0f, 13.0f, d.radius * 0.12f);
+    d.needleLength = 0.92f * d.radius;
+    d.hubRadius = juce::jlimit (9.0f, 13.0f, d.radius * 0.11f);
+
+    const auto w4 = (float) juce::jmax (getWidth() - 4, 0);
+    const auto h4 = (float) juce::jmax (getHeight() - 4, 0);
+    d.grainDots = (int) (w4 * h4 * 0.01f);
+    return d;
+}
+
+juce::Rectangle<int> KorvexNeedleVU::hubLogoRectangle (const DialGeometry& d, int imageWidth, int imageHeight) noexcept
+{
+    const auto height = 1.5f * d.hubRadius;
+    const auto width = (float) imageWidth / (float) juce::jmax (imageHeight, 1) * height;
+    return { juce::roundToInt (d.cx - width * 0.5f), juce::roundToInt (d.pivotY - 0.75f * d.hubRadius),
+             juce::roundToInt (width), juce::roundToInt (height) };
+}
+
+void KorvexNeedleVU::renderStaticFace (bool powerOn)
+{
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto illumination = powerOn ? 1.0f : dimmedIllumination;
+    const auto d = getDialGeometry();
+    const auto r = d.radius;
+    const auto scale = scaleFor (mode);
+
+    backgroundCache = juce::Image (juce::Image::ARGB, W, H, true);
+    juce::Graphics g (backgroundCache);
+
+    const auto w4 = (float) juce::jmax (W - 4, 0);
+    const auto h4 = (float) juce::jmax (H - 4, 0);
+    const juce::Rectangle<float> body (2.0f, 2.0f, w4, h4);
+
+    // Body and top shade.
+    g.setColour (juce::Colour (0xFF020203));
+    g.fillRoundedRectangle (body, 3.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xB2000000), 2.0f + 0.5f * w4, 2.0f,
+                                             juce::Colours::transparentBlack, 2.0f + 0.5f * w4, 2.0f + 0.25f * h4,
+                                             false));
+    g.fillRoundedRectangle (body, 3.0f);
+
+    // Grain: fixed seed, so every rebuild draws the same speckle.
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (body, 3.0f);
+        g.reduceClipRegion (clip);
+
+        juce::Random random (7);
+
+        for (int i = 0; i < d.grainDots; ++i)
+        {
+            const auto x = 2.0f + random.nextFloat() * w4;
+            const auto y = 2.0f + random.nextFloat() * h4;
+            g.setColour (juce::Colour (random.nextBool() ? 0x08FFFFFFu : 0x08000000u));
+            g.fillRect (juce::Rectangle<float> (x, y, 1.0f, 1.0f));
+        }
+    }
+
+    // Amber glow behind the scale.
+    if (powerOn)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x12FFB020), d.cx, d.pivotY - 0.4f * r,
+                                                 juce::Colours::transparentBlack, d.cx, d.pivotY - 1.1f * r, false));
+        g.fillRect (juce::Rectangle<float> (d.fx, d.fy, d.fw, d.fh));
+    }
+
+    // Ticks and their labels.
+    g.setFont (juce::Font (d.tickFontHeight, juce::Font::plain));
+
+    for (int i = 0; i < scale.size; ++i)
+    {
+        const auto v = scale.dbs[i];
+        const auto angle = angleForValue (mode, v);
+        const auto colour = juce::Colour (v > scale.redFrom ? KorvexColours::ledRed : KorvexColours::amber);
+        const auto thickness = i == 0 ? 2.2f : 1.6f;
+
+        g.setColour (colour.withAlpha (illumination));
+        g.drawLine (juce::Line<float> (pointAt (d.cx, d.pivotY, 0.86f * r, angle), pointAt (d.cx, d.pivotY, r, angle)),
+                    thickness);
+
+        const auto label = juce::String (scale.plusPrefix && v > 0.0f ? "+" : "") + juce::String ((int) v);
+        const auto labelPoint = pointAt (d.cx, d.pivotY, 1.16f * r, angle);
+        const auto px = (int) labelPoint.x;
+        const auto py = (int) labelPoint.y;
+        g.setColour (juce::Colour (KorvexColours::amber).withAlpha (illumination));
+        g.drawText (label, juce::Rectangle<int> (px - 18, py - 7, 36, 14), juce::Justification::centred, true);
+    }
+
+    // Red arc over the danger zone.
+    {
+        juce::Path arc;
+
+        for (int k = 0; k <= 24; ++k)
+        {
+            const auto point = pointAt (d.cx, d.pivotY, r,
+                                        angleForValue (mode, scale.arcStart + (float) k * scale.arcSpan / 24.0f));
+            if (k == 0)
+                arc.startNewSubPath (point);
+            else
+                arc.lineTo (point);
+        }
+
+        g.setColour (juce::Colour (KorvexColours::ledRed).withAlpha (0.85f * illumination));
+        g.strokePath (arc, juce::PathStrokeType (2.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    // Glass: a diagonal sheen and a faint inner rim.
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (body, 3.0f);
+        g.reduceClipRegion (clip);
+
+        juce::Path sheen;
+        sheen.startNewSubPath (2.0f, 2.0f);
+        sheen.lineTo (2.0f + 0.45f * w4, 2.0f);
+        sheen.lineTo (2.0f + 0.2f * w4, 2.0f + h4);
+        sheen.lineTo (2.0f - 0.05f * w4, 2.0f + h4);
+        sheen.closeSubPath();
+        g.setColour (juce::Colour (0x0DFFFFFF));
+        g.fillPath (sheen);
+
+        g.setColour (juce::Colour (0x1FFFFFFF));
+        g.drawRoundedRectangle (juce::Rectangle<float> (2.5f, 2.5f, (float) juce::jmax (W - 5, 0),
+                                                        (float) juce::jmax (H - 5, 0)),
+                                5.0f, 1.0f);
+    }
+
+    // Separator above the legend strip.
+    const auto stripTop = (float) (H - legendStripHeight (H));
+    g.setColour (juce::Colour (0x80000000));
+    g.drawLine (4.0f, stripTop, (float) W - 4.0f, stripTop, 0.6f);
+
+    cachedPowerOn = powerOn;
+    cacheDirty = false;
+    ++cacheRebuilds;
+}
+
+void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool powerOn) const
+{
+    const auto illumination = powerOn ? 1.0f : dimmedIllumination;
+    const auto theta = angleForValue (mode, needleDb);
+    const juce::Point<float> pivot (d.cx, d.pivotY);
+    const auto tip = pointAt (d.cx, d.pivotY, d.needleLength, theta);
+
+    const auto delta = tip - pivot;
+    const auto length = delta.getDistanceFromOrigin();
+    const auto side = length > 0.0001f ? juce::Point<float> (-delta.y, delta.x) / length * 3.4f
+                                       : juce::Point<float>();
+
+    juce::Path needle;
+    needle.addTriangle (pivot - side, pivot + side, tip);
+
+    // Shadow.
+    g.setColour (juce::Colour (0x59000000));
+    g.fillPath (needle, juce::AffineTransform::translation (0.7f, 0.7f));
+
+    const auto needleColour = juce::Colour::fromHSV (0.125f, 0.18032786f, (powerOn ? 244.0f : 61.0f) / 255.0f, 1.0f);
+
+    // Two halves shaded differently give the blade a ridge.
+    juce::Path halfA;
+    halfA.addTriangle (pivot - side, pivot, tip);
+    g.setGradientFill (juce::ColourGradient (needleColour.darker (0.55f).withAlpha (0.9f), pivot,
+                                             needleColour.darker (0.15f), tip, false));
+    g.fillPath (halfA);
+
+    juce::Path halfB;
+    halfB.addTriangle (pivot, pivot + side, tip);
+    g.setGradientFill (juce::ColourGradient (needleColour.withAlpha (0.95f), pivot, needleColour.brighter (0.4f), tip,
+                                             false));
+    g.fillPath (halfB);
+
+    juce::Path edge;
+    edge.startNewSubPath (pivot - side);
+    edge.lineTo (tip);
+    edge.lineTo (pivot + side);
+    g.setColour (juce::Colour (0x66000000));
+    g.strokePath (edge, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    g.setColour (juce::Colours::white.withAlpha (0.85f * illumination));
+    g.drawLine (juce::Line<float> (pivot, tip), 0.9f);
+
+    // Hub.
+    const auto hr = d.hubRadius;
+    const juce::Rectangle<float> hub (d.cx - hr, d.pivotY - hr, 2.0f * hr, 2.0f * hr);
+    g.setColour (juce::Colour (0xFF16191B));
+    g.fillEllipse (hub);
+    g.setColour (needleColour.withAlpha ((juce::uint8) 0x99));
+    g.drawEllipse (hub, 1.2f);
+
+    if (hubLogo.isValid())
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.addTransform (juce::AffineTransform::rotation (theta, d.cx, d.pivotY));
+        g.setOpacity (0.85f * illumination);
+        const auto area = hubLogoRectangle (d, hubLogo.getWidth(), hubLogo.getHeight());
+        g.drawImage (hubLogo, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, hubLogo.getWidth(),
+                     hubLogo.getHeight());
+        g.setOpacity (1.0f);
+    }
+}
+
+void KorvexNeedleVU::paintLegend (juce::Graphics& g, bool powerOn) const
+{
+    const auto illumination = powerOn ? 1.0f : dimmedIllumination;
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto cw = W / 3;
+    const auto b = H - legendStripHeight (H);
+
+    static const char* const names[] { "IN", "GR", "OUT" };
+    const float values[] { processor.meterInputDb.load(), 0.0f - processor.meterGainReductionDb.load(),
+                           processor.meterOutputDb.load() };
+
+    const auto nameFont = juce::Font (7.0f, juce::Font::bold).withExtraKerningFactor (0.06f);
+    const auto valueFont = juce::Font (12.5f, juce::Font::bold);
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto x = k * cw;
+
+        g.setFont (nameFont);
+        g.setColour (juce::Colour (KorvexColours::textDim).withAlpha (0.6f * illumination + 0.05f));
+        g.drawText (names[k], juce::Rectangle<int> (x + 6, b + 3, cw - 10, 9), juce::Justification::centredLeft, true);
+
+        g.setFont (valueFont);
+        g.setColour (juce::Colour (KorvexColours::amber).withAlpha (illumination));
+        g.drawText (formatLegendValue (values[k]), juce::Rectangle<int> (x + 6, b + 14, cw - 10, 18),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+void KorvexNeedleVU::paint (juce::Graphics& g)
+{
+    if (getWidth() < 10 || getHeight() < 10)
+        return;
+
+    const auto powerOn = isPowerOn();
+
+    if (cacheDirty || cachedPowerOn != powerOn || ! backgroundCache.isValid())
+        renderStaticFace (powerOn);
+
+    g.drawImageAt (backgroundCache, 0, 0);
+
+    const auto d = getDialGeometry();
+    paintNeedle (g, d, powerOn);
+    paintLegend (g, powerOn);
+}

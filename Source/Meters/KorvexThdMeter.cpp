@@ -1,0 +1,154 @@
+#include "KorvexThdMeter.h"
+
+#include "LookAndFeel/KorvexLookAndFeel.h"
+
+#include <cmath>
+
+KorvexThdMeter::KorvexThdMeter (const std::atomic<float>* thdSource, const std::atomic<float>* powerValue)
+{
+    state.thdSource = thdSource;
+    state.powerValue = powerValue;
+    startTimer (33);
+}
+
+KorvexThdMeter::~KorvexThdMeter()
+{
+    // The callback reads the feed pointers: stop it before the owner lets them go.
+    stopTimer();
+}
+
+void KorvexThdMeter::timerCallback()
+{
+    if (state.tick())
+    {
+        ++repaintRequests;
+        repaint();
+    }
+}
+
+int KorvexThdMeter::getLitDotCount() const noexcept
+{
+    // Halves round up: 16.5 dots light 17.
+    return state.powerOn ? (int) std::lround (state.smoothedThd * (float) segmentCount) : 0;
+}
+
+juce::Colour KorvexThdMeter::currentLedColour() const noexcept
+{
+    return state.powerOn ? KorvexLookAndFeel::ledGradientColour (state.smoothedThd)
+                         : juce::Colour (KorvexColours::textDim);
+}
+
+KorvexThdMeter::Layout KorvexThdMeter::getLayout() const noexcept
+{
+    Layout l;
+    l.w = (float) juce::jmax (getWidth() - 16, 0);
+    l.h = (float) juce::jmax (getHeight() - 16, 0);
+    l.labelWidth = juce::jmin (l.w, 74.0f);
+    l.gap = juce::jmin (8.0f, l.w - l.labelWidth);
+    l.barWidth = l.w - l.labelWidth - l.gap;
+    l.dotRowHeight = 0.42f * l.h;
+    l.barGap = juce::jmin (6.0f, 0.58f * l.h);
+    l.barY = 8.0f + l.dotRowHeight + l.barGap;
+    l.barHeight = 0.58f * l.h - l.barGap;
+
+    const auto n = (float) segmentCount;
+    l.dotSize = juce::jmin ((l.barWidth - 2.0f * (n - 1.0f)) / n, 8.0f);
+    const auto rowWidth = n * l.dotSize + 2.0f * (n - 1.0f);
+    l.dotX0 = 8.0f + (l.barWidth - rowWidth) / 2.0f;
+    l.dotY0 = 8.0f + l.dotRowHeight / 2.0f - l.dotSize / 2.0f;
+
+    l.textHeight = 0.66f * l.h;
+    l.valueFontHeight = juce::jmin (0.8f * l.textHeight, 26.0f);
+    const auto labelX = 8.0f + l.w - l.labelWidth;
+    l.valueArea = juce::Rectangle<float> (labelX, 8.0f, l.labelWidth, l.textHeight).toNearestInt();
+    l.labelArea = juce::Rectangle<float> (labelX, 8.0f + l.textHeight, l.labelWidth, l.h - l.textHeight).toNearestInt();
+    return l;
+}
+
+void KorvexThdMeter::paint (juce::Graphics& g)
+{
+    const auto l = getLayout();
+    const auto illumination = state.powerOn ? 1.0f : dimmedIllumination;
+    const auto ledColour = currentLedColour();
+    const auto bw = l.barWidth;
+    const auto h = l.h;
+    const juce::Rectangle<float> pill (8.0f, 8.0f, bw, h);
+    const juce::Rectangle<float> pillEdge (8.5f, 8.5f, juce::jmax (bw - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));
+
+    g.setColour (juce::Colour (0xFF0A0A0A));
+    g.fillRoundedRectangle (pill, h / 2.0f);
+    g.setColour (juce::Colour (0xB2000000));
+    g.drawRoundedRectangle (pillEdge, h / 2.0f, 1.2f);
+
+    // LED dots, cyan at the left to red at the right.
+    const auto lit = getLitDotCount();
+
+    for (int i = 0; i < segmentCount; ++i)
+    {
+        const juce::Rectangle<float> dot (l.dotX0 + (float) i * (l.dotSize + 2.0f), l.dotY0, l.dotSize, l.dotSize);
+
+        if (i < lit)
+        {
+            KorvexLookAndFeel::drawIndicatorLamp (
+                g, dot, KorvexLookAndFeel::ledGradientColour ((float) i / (float) (segmentCount - 1)), true);
+        }
+        else
+        {
+            g.setColour (juce::Colour (0xFF17191C));
+            g.fillEllipse (dot);
+            g.setColour (juce::Colour (0x80000000));
+            g.drawEllipse (dot, 0.5f);
+        }
+    }
+
+    // Bar.
+    const juce::Rectangle<float> track (8.0f, l.barY, bw, l.barHeight);
+    g.setColour (juce::Colour (0xFF17191C));
+    g.fillRoundedRectangle (track, l.barHeight / 2.0f);
+
+    if (state.powerOn && state.smoothedThd > 0.002f)
+    {
+        const auto fillWidth = juce::jmax (state.smoothedThd * bw, 0.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (KorvexColours::ledCyan), 8.0f, l.barY, ledColour,
+                                                 8.0f + fillWidth, l.barY, false));
+        g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, l.barHeight), l.barHeight / 2.0f);
+        g.setColour (juce::Colour (0x26FFFFFF));
+        g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, 0.4f * l.barHeight),
+                                0.3f * l.barHeight);
+    }
+
+    g.setColour (juce::Colour (0x80000000));
+    g.drawRoundedRectangle (juce::Rectangle<float> (8.5f, l.barY + 0.5f, juce::jmax (bw - 1.0f, 0.0f),
+                                                    juce::jmax (l.barHeight - 1.0f, 0.0f)),
+                            l.barHeight / 2.0f, 1.0f);
+
+    // Percentage and caption.
+    const auto shown = state.powerOn ? state.smoothedThd : 0.0f;
+    g.setColour (ledColour.withAlpha (illumination));
+    g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
+    g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
+
+    g.setColour (juce::Colour (KorvexColours::textDim).withAlpha (illumination));
+    g.setFont (juce::Font (9.5f, juce::Font::bold).withExtraKerningFactor (0.16f));
+    g.drawFittedText ("THD", l.labelArea, juce::Justification::centred, 1);
+
+    // Glass.
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (pill, h / 2.0f);
+        g.reduceClipRegion (clip);
+
+        juce::Path sheen;
+        sheen.startNewSubPath (8.0f, 8.0f);
+        sheen.lineTo (8.0f + 0.35f * bw, 8.0f);
+        sheen.lineTo (8.0f + 0.15f * bw, 8.0f + h);
+        sheen.lineTo (8.0f - 0.05f * bw, 8.0f + h);
+        sheen.closeSubPath();
+        g.setColour (juce::Colour (0x0DFFFFFF));
+        g.fillPath (sheen);
+
+        g.setColour (juce::Colour (0x1AFFFFFF));
+        g.drawRoundedRectangle (pillEdge, h / 2.0f, 1.0f);
+    }
+}

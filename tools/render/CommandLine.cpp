@@ -1,0 +1,63 @@
+#include "CommandLine.h"
+
+#include "ParameterText.h"
+#include "Processor/KorvexAudioProcessor.h"
+#include "Renderer.h"
+
+namespace korvex::render
+{
+int runCommandLine (const juce::StringArray& args, const juce::File& workingDirectory,
+                    std::ostream& out, std::ostream& err, bool progressToTerminal)
+{
+    const auto parsed = parseArguments (args, workingDirectory);
+    if (! parsed.ok())
+    {
+        err << "korvex-render: " << parsed.error << "\n"
+            << "Try 'korvex-render --help' for the options.\n";
+        return exitUsage;
+    }
+
+    const auto& options = parsed.options;
+    switch (options.action)
+    {
+        case Action::help:    out << helpText();    return exitOk;
+        case Action::version: out << versionText(); return exitOk;
+        case Action::listParameters:
+        {
+            KorvexAudioProcessor processor;
+            out << describeParameters (processor);
+            return exitOk;
+        }
+        case Action::render: break;
+    }
+
+    const bool drawBar = progressToTerminal && ! options.noProgress;
+    int lastDrawn = -1;
+    ProgressCallback progress;
+    if (drawBar)
+        progress = [&err, &lastDrawn] (juce::int64 done, juce::int64 total, double sampleRate)
+        {
+            // Redraw only when the percentage moves, so long files do not flood the terminal.
+            const int percent = total > 0 ? (int) (100 * done / total) : 100;
+            if (percent == lastDrawn)
+                return;
+            lastDrawn = percent;
+            err << "\rRendering " << formatProgressBar (done, total, sampleRate) << std::flush;
+        };
+
+    const auto outcome = renderFile (options, progress);
+
+    if (lastDrawn >= 0)
+        err << "\r" << std::string (80, ' ') << "\r" << std::flush; // leave a clean line
+
+    if (outcome.exitCode != exitOk)
+    {
+        err << "korvex-render: error: " << outcome.error << "\n";
+        return outcome.exitCode;
+    }
+
+    if (! options.quiet)
+        out << formatSummary (outcome.summary);
+    return exitOk;
+}
+} // namespace korvex::render

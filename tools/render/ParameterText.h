@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Setting a processor's parameters from text typed on a command line. Unlike a host's text
+// entry nothing is clamped or guessed: a value that does not parse or lies outside the
+// parameter's range is an error, so a typo never renders silently with the wrong setting.
+namespace korvex::render
+{
+struct ParsedValue
+{
+    float normalised = 0.0f; // position 0..1 for setValueNotifyingHost
+    juce::String error;      // empty when the text was accepted
+
+    bool ok() const noexcept { return error.isEmpty(); }
+};
+
+// The parameter with this id (exact, case-sensitive as the host sees it), or nullptr.
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor&, const juce::String& id);
+
+// "input, output, attack, ..." in host order.
+juce::String parameterIdList (juce::AudioProcessor&);
+
+// Reads text for one parameter:
+//  - float: a number that parses completely, optionally followed by the parameter's unit
+//    ("18", "18dB", "-3.5 dB"), within the range;
+//  - choice: one of the choice texts (case-insensitive) or its index;
+//  - switch: on/off, true/false, yes/no or 1/0.
+ParsedValue parseParameterValue (const juce::RangedAudioParameter&, const juce::String& text);
+
+// Finds the parameter, parses the text and sets it (notifying, as a host edit would).
+// Returns an empty string on success, otherwise a message naming the parameter.
+juce::String setParameterFromText (juce::AudioProcessor&, const juce::String& id, const juce::String& text);
+
+// "18.0 dB", "All Buttons In", "on": the parameter's current value in its own text.
+juce::String currentValueText (const juce::RangedAudioParameter&);
+
+// A table of every parameter: id, name, range or choices, default. For --list.
+juce::String describeParameters (juce::AudioProcessor&);
+} // namespace korvex::render

@@ -26,10 +26,15 @@ void KorvexThdMeter::timerCallback()
     }
 }
 
+int KorvexThdMeter::litDotsFor (float smoothedThd, bool powerOn, int count) noexcept
+{
+    // Halves round up (away from zero): 16.5 dots light 17.
+    return powerOn ? (int) std::lround (smoothedThd * (float) count) : 0;
+}
+
 int KorvexThdMeter::getLitDotCount() const noexcept
 {
-    // Halves round up: 16.5 dots light 17.
-    return state.powerOn ? (int) std::lround (state.smoothedThd * (float) segmentCount) : 0;
+    return litDotsFor (state.smoothedThd, state.powerOn, segmentCount);
 }
 
 juce::Colour KorvexThdMeter::currentLedColour() const noexcept

@@ -26,6 +26,8 @@ public:
     int getRepaintRequestCount() const noexcept { return repaintRequests; }
     int getSegmentCount() const noexcept { return segmentCount; }
     int getLitDotCount() const noexcept;
+    // Dots lit for a smoothed value: value x count rounded half up, none without power.
+    static int litDotsFor (float smoothedThd, bool powerOn, int segmentCount) noexcept;
 
     struct Layout
     {

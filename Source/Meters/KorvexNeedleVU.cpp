@@ -127,6 +127,11 @@ juce::String KorvexNeedleVU::formatLegendValue (float value)
     return text == "-0.0" ? juce::String ("0.0") : text;
 }
 
+juce::Colour KorvexNeedleVU::needleColour (bool powerOn) noexcept
+{
+    return juce::Colour::fromHSV (0.125f, 0.18032786f, (powerOn ? 244.0f : 61.0f) / 255.0f, 1.0f);
+}
+
 bool KorvexNeedleVU::isPowerOn() const noexcept
 {
     if (auto* power = processor.parameterState.getRawParameterValue ("power"))
@@ -336,18 +341,18 @@ void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool
     g.setColour (juce::Colour (0x59000000));
     g.fillPath (needle, juce::AffineTransform::translation (0.7f, 0.7f));
 
-    const auto needleColour = juce::Colour::fromHSV (0.125f, 0.18032786f, (powerOn ? 244.0f : 61.0f) / 255.0f, 1.0f);
+    const auto ivory = needleColour (powerOn);
 
     // Two halves shaded differently give the blade a ridge.
     juce::Path halfA;
     halfA.addTriangle (pivot - side, pivot, tip);
-    g.setGradientFill (juce::ColourGradient (needleColour.darker (0.55f).withAlpha (0.9f), pivot,
-                                             needleColour.darker (0.15f), tip, false));
+    g.setGradientFill (juce::ColourGradient (ivory.darker (0.55f).withAlpha (0.9f), pivot,
+                                             ivory.darker (0.15f), tip, false));
     g.fillPath (halfA);
 
     juce::Path halfB;
     halfB.addTriangle (pivot, pivot + side, tip);
-    g.setGradientFill (juce::ColourGradient (needleColour.withAlpha (0.95f), pivot, needleColour.brighter (0.4f), tip,
+    g.setGradientFill (juce::ColourGradient (ivory.withAlpha (0.95f), pivot, ivory.brighter (0.4f), tip,
                                              false));
     g.fillPath (halfB);
 
@@ -366,7 +371,7 @@ void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool
     const juce::Rectangle<float> hub (d.cx - hr, d.pivotY - hr, 2.0f * hr, 2.0f * hr);
     g.setColour (juce::Colour (0xFF16191B));
     g.fillEllipse (hub);
-    g.setColour (needleColour.withAlpha ((juce::uint8) 0x99));
+    g.setColour (ivory.withAlpha ((juce::uint8) 0x99));
     g.drawEllipse (hub, 1.2f);
 
     if (hubLogo.isValid())

@@ -47,6 +47,8 @@ public:
     static float clampToTargetRange (int mode, float value) noexcept;
     static int legendStripHeight (int componentHeight) noexcept;
     static juce::String formatLegendValue (float value);
+    // The needle's ivory, dark grey with power off.
+    static juce::Colour needleColour (bool powerOn) noexcept;
 
     struct DialGeometry
     {

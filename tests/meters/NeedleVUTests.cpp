@@ -315,3 +315,20 @@ TEST_F (NeedleVU, HubLogoIsOptional)
     EXPECT_LT (plain.getPixelAt (centre.x, centre.y).getBrightness(), 0.2f);
     EXPECT_GT (withLogo.getPixelAt (centre.x, centre.y).getBrightness(), 0.6f);
 }
+
+TEST (NeedleVUColours, NeedleIsIvoryAndGreyWithoutPower)
+{
+    EXPECT_EQ (KorvexNeedleVU::needleColour (true).getARGB(), 0xFFF4E9C8u);
+    EXPECT_EQ (KorvexNeedleVU::needleColour (false).getARGB(), 0xFF3D3A32u);
+}
+
+#if KORVEX_HAS_BINARY_ASSETS
+TEST (NeedleVUHubLogo, LoadsTheSilverMonogramFromTheBuiltInArt)
+{
+    const auto logo = KorvexNeedleVU::loadHubLogo();
+    ASSERT_TRUE (logo.isValid());
+    EXPECT_EQ (logo.getWidth(), 878);
+    EXPECT_EQ (logo.getHeight(), 750);
+    EXPECT_TRUE (logo.hasAlphaChannel());
+}
+#endif

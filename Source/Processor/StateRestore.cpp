@@ -1,7 +1,8 @@
 #include "StateRestore.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <set>
 
 namespace korvex
 {
@@ -16,14 +17,20 @@ std::optional<double> parseFiniteNumber (const juce::var& value)
     if (! value.isString())
         return std::nullopt;
 
-    const auto text = value.toString().trim();
-    if (text.isEmpty())
+    // std::from_chars ignores the C locale (a host running with a comma decimal separator
+    // must still read "0.8"), and takes no hex, "inf" is refused below as not finite.
+    const auto text = value.toString().trim().toStdString();
+    if (text.empty())
         return std::nullopt;
 
-    const auto utf8 = text.toStdString();
-    char* end = nullptr;
-    const double d = std::strtod (utf8.c_str(), &end);
-    if (end == utf8.c_str() || *end != '\0' || ! std::isfinite (d))
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+' && last - first > 1 && first[1] != '-' && first[1] != '+')
+        ++first;
+
+    double d = 0.0;
+    const auto [end, error] = std::from_chars (first, last, d, std::chars_format::general);
+    if (error != std::errc() || end != last || ! std::isfinite (d))
         return std::nullopt;
 
     return d;
@@ -34,28 +41,52 @@ juce::ValueTree sanitiseRestoredState (const juce::ValueTree& restored,
 {
     const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
+    const auto currentValue = [] (juce::RangedAudioParameter& parameter)
+    {
+        return (double) parameter.convertFrom0to1 (parameter.getValue());
+    };
+
     juce::ValueTree result (parameterState.state.getType().isValid() ? parameterState.state.getType()
                                                                      : juce::Identifier ("PARAMETERS"));
-    if (! restored.isValid())
-        return result;
+    std::set<juce::String> seen;
 
-    for (const auto& child : restored)
+    if (restored.isValid())
     {
-        auto copy = child.createCopy();
-
-        if (copy.hasType (paramType))
+        for (const auto& child : restored)
         {
-            const auto id = copy.getProperty (idProperty).toString();
-            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameterState.getParameter (id)))
-            {
-                if (const auto number = parseFiniteNumber (copy.getProperty (valueProperty)))
-                    copy.setProperty (valueProperty, *number, nullptr);
-                else
-                    copy.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-            }
-        }
+            if (! child.hasType (paramType))
+                continue;
 
-        result.appendChild (copy, nullptr);
+            const auto id = child.getProperty (idProperty).toString();
+            auto* parameter = parameterState.getParameter (id);
+            if (parameter == nullptr || ! seen.insert (id).second)
+                continue;
+
+            double value = currentValue (*parameter);
+            if (const auto number = parseFiniteNumber (child.getProperty (valueProperty)))
+            {
+                const auto& range = parameter->getNormalisableRange();
+                value = juce::jlimit ((double) range.start, (double) range.end, *number);
+            }
+
+            juce::ValueTree param (paramType);
+            param.setProperty (idProperty, id, nullptr);
+            param.setProperty (valueProperty, value, nullptr);
+            result.appendChild (param, nullptr);
+        }
+    }
+
+    for (auto* p : parameterState.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr || seen.count (parameter->paramID) != 0
+            || parameterState.getParameter (parameter->paramID) != parameter)
+            continue;
+
+        juce::ValueTree param (paramType);
+        param.setProperty (idProperty, parameter->paramID, nullptr);
+        param.setProperty (valueProperty, currentValue (*parameter), nullptr);
+        result.appendChild (param, nullptr);
     }
 
     return result;

@@ -6,14 +6,22 @@
 
 namespace korvex
 {
-// Makes a restored parameter tree safe to hand to replaceState. The tree becomes a
-// "PARAMETERS" tree whatever the saved element's tag. Every PARAM child whose "value" is
-// missing, not a plain number, or not finite gets the parameter's current value instead,
-// so a damaged entry keeps what the user had rather than becoming NaN or a silent default.
-// In-range clamping is left to the parameters' own ranges.
+// Makes a restored parameter tree safe to hand to replaceState. The result is a
+// "PARAMETERS" tree (whatever the saved element's tag) with exactly one "PARAM" child per
+// parameter of parameterState:
+// - children of another type, PARAM children without a known id, and repeated ids after the
+//   first are dropped (the framework would otherwise bind a parameter to any child with its id);
+// - a "value" that is missing, not a plain number, or not finite becomes the parameter's
+//   current value, so a damaged entry keeps what the user had instead of turning into NaN;
+// - a finite value is limited to the parameter's range, so the tree and the parameter agree
+//   and the next save writes what the parameter holds;
+// - a parameter the block lacks gets a child with its current value (the framework would
+//   leave that child without a value until the parameter next moved).
+// Saved children keep their order, so a save-restore-save cycle reproduces the block.
 juce::ValueTree sanitiseRestoredState (const juce::ValueTree& restored,
                                        juce::AudioProcessorValueTreeState& parameterState);
 
-// Parses a state "value" strictly: the whole text must be one finite number.
+// Reads a state "value" strictly: a number, or a text that is one finite decimal number and
+// nothing else (surrounding blanks allowed). Independent of the C locale.
 std::optional<double> parseFiniteNumber (const juce::var& value);
 } // namespace korvex

@@ -1,5 +1,11 @@
 #include "About/OmbrelMonogram.h"
 
+OmbrelMonogram::OmbrelMonogram()
+{
+    // The badge is a button in all but name: show it.
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
 juce::Rectangle<int> OmbrelMonogram::fittedImageBounds (int width, int height, int imageWidth, int imageHeight) noexcept
 {
     if (width <= 0 || height <= 0 || imageWidth <= 0 || imageHeight <= 0)

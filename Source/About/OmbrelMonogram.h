@@ -9,7 +9,7 @@
 class OmbrelMonogram : public juce::Component
 {
 public:
-    OmbrelMonogram() = default;
+    OmbrelMonogram();
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;

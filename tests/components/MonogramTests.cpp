@@ -63,6 +63,8 @@ TEST (Monogram, MouseDownReportsAClick)
     monogram.setSize (50, 50);
     monogram.mouseDown (componenttest::mouseDownAt (monogram, { 25.0f, 25.0f }));  // no callback: nothing happens
 
+    EXPECT_TRUE (monogram.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+
     int clicks = 0;
     monogram.onClick = [&] { ++clicks; };
     monogram.mouseDown (componenttest::mouseDownAt (monogram, { 3.0f, 40.0f }));

@@ -4,6 +4,8 @@
 #include "Processor/KorvexAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -86,6 +88,31 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
         return nullptr;
     }
     return reader;
+}
+
+// Float samples to the left-justified 32-bit integers the writers take, rounded to the nearest
+// step of the target depth and clipped at full scale. The framework's own float path scales by
+// 2^31 - 1 and truncates, which lowers positive samples by one step: a file that passes
+// through unchanged (power off) would not come back bit for bit. Returns the clipped count.
+int toFixedPoint (const float* source, int* dest, int numSamples, int bits)
+{
+    const double scale = std::ldexp (1.0, bits - 1);
+    const double top = scale - 1.0;
+    const int shift = 32 - bits;
+    int clipped = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double v = std::nearbyint ((double) source[i] * scale);
+        if (v > top || v < -scale)
+        {
+            ++clipped;
+            v = juce::jlimit (-scale, top, v);
+        }
+        else if (std::isnan (v))
+            v = 0.0;
+        dest[i] = (int) ((juce::uint32) (juce::int32) v << shift);
+    }
+    return clipped;
 }
 
 // The depth to write: the one asked for, else the input's where the format has it, else the
@@ -225,7 +252,8 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
     juce::TemporaryFile temp (options.output);
     auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
     if (! stream->openedOk())
-        return failWith (exitIoError, "cannot write " + outPath + ": " + stream->getStatus().getErrorMessage());
+        return failWith (exitIoError, "cannot write " + outPath + ": " + stream->getStatus().getErrorMessage()
+                                          + " (can files be created in " + displayPath (outDir).quoted() + "?)");
 
     const int qualityIndex = outputFormat->getQualityOptions().indexOf ("5 (Default)");
     std::unique_ptr<juce::AudioFormatWriter> writer (outputFormat->createWriterFor (
@@ -247,6 +275,13 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
     juce::AudioBuffer<float> buffer (numChannels + numScChannels, blockSize);
     juce::MidiBuffer midi;
     juce::int64 samplesOverFullScale = 0;
+
+    // Integer outputs go through our own conversion (see toFixedPoint), one int buffer per channel.
+    std::vector<std::vector<int>> intChannels ((size_t) numChannels, std::vector<int> ((size_t) blockSize));
+    std::vector<const int*> intPointers;
+    for (auto& c : intChannels)
+        intPointers.push_back (c.data());
+    intPointers.push_back (nullptr); // the writer reads channel pointers up to a null
 
     const auto total = reader->lengthInSamples;
     for (juce::int64 pos = 0; pos < total; pos += blockSize)
@@ -272,13 +307,16 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
         if (thd >= RenderSummary::clipperActiveThreshold)
             summary.clipperActiveBlocks++;
 
-        if (! outputIsFloat)
+        bool written = false;
+        if (outputIsFloat)
+            written = writer->writeFromFloatArrays (block.getArrayOfReadPointers(), numChannels, n);
+        else
+        {
             for (int ch = 0; ch < numChannels; ++ch)
-                for (auto* s = block.getReadPointer (ch), *e = s + n; s != e; ++s)
-                    if (std::abs (*s) > 1.0f)
-                        ++samplesOverFullScale;
-
-        if (! writer->writeFromFloatArrays (block.getArrayOfReadPointers(), numChannels, n))
+                samplesOverFullScale += toFixedPoint (block.getReadPointer (ch), intChannels[(size_t) ch].data(), n, bits);
+            written = writer->write (intPointers.data(), n);
+        }
+        if (! written)
             return failWith (exitIoError, "writing " + outPath + " failed (disk full?)");
 
         if (progress)
@@ -331,9 +369,9 @@ juce::String formatSummary (const RenderSummary& s)
     out << row ("peak output", db (s.peakOutputDb) + " dBFS");
     out << row ("gain reduction", "up to " + juce::String (s.maxGainReductionDb, 1) + " dB");
 
-    const int share = s.numBlocks > 0 ? juce::roundToInt (100.0 * s.clipperActiveBlocks / s.numBlocks) : 0;
+    const double share = s.numBlocks > 0 ? 100.0 * s.clipperActiveBlocks / s.numBlocks : 0.0;
     out << row ("clipper", "activity up to " + juce::String (s.maxClipperActivity, 2) + ", active in "
-                               + juce::String (share) + "% of blocks (" + juce::String (s.clipperActiveBlocks) + " of "
+                               + juce::String (share, 1) + "% of blocks (" + juce::String (s.clipperActiveBlocks) + " of "
                                + juce::String (s.numBlocks) + ")");
     for (auto& note : s.notes)
         out << "  note: " << note << "\n";

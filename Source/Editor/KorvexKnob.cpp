@@ -1,0 +1,6 @@
+#include "KorvexKnob.h"
+
+KorvexKnob::KorvexKnob()
+    : slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
+{
+}

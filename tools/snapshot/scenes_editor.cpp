@@ -1,0 +1,71 @@
+// Scenes for the whole plug-in window: the editor on a live processor.
+
+#include "Editor/KorvexAudioProcessorEditor.h"
+#include "SnapshotRegistry.h"
+
+namespace
+{
+using namespace korvex::snapshot;
+using State = juce::StringPairArray;
+
+// Owns a processor and its editor, so the editor outlives nothing it refers to.
+class EditorHost : public juce::Component
+{
+public:
+    explicit EditorHost (const State& s)
+    {
+        auto setParam = [this, &s] (const char* id)
+        {
+            if (s.containsKey (id))
+                if (auto* p = processor.parameterState.getParameter (id))
+                    p->setValueNotifyingHost (p->convertTo0to1 (s[id].getFloatValue()));
+        };
+        for (const auto* id : KorvexAudioProcessor::parameterIds)
+            setParam (id);
+
+        processor.meterInputDb = getFloat (s, "inDb", -100.0f);
+        processor.meterOutputDb = getFloat (s, "outDb", -100.0f);
+        processor.meterGainReductionDb = getFloat (s, "grDb", 0.0f);
+        processor.meterThd = getFloat (s, "thd", 0.0f);
+
+        editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
+        if (getString (s, "panels", "asset") == "none")
+            editor->setPanelImages ({}, {}, {}, {});
+        addAndMakeVisible (*editor);
+        setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    ~EditorHost() override { editor.reset(); }
+
+    KorvexAudioProcessorEditor& getEditor() { return *editor; }
+
+private:
+    KorvexAudioProcessor processor;
+    std::unique_ptr<KorvexAudioProcessorEditor> editor;
+};
+
+KORVEX_SNAPSHOT_SCENE ({ "editor",
+                         "the plug-in window; any parameter id=value (e.g. ratio=3 power=0), meter feeds "
+                         "inDb/outDb/grDb/thd, mode=0|1|2, about=1, panels=asset|none",
+                         1100, 630,
+                         [] (const State& s) -> std::unique_ptr<juce::Component> { return std::make_unique<EditorHost> (s); },
+                         [] (juce::Component& c, const State& s)
+                         {
+                             auto& ed = static_cast<EditorHost&> (c).getEditor();
+                             if (s.containsKey ("mode"))
+                             {
+                                 ed.getMeterModeSelector().setSelectedIndex (getInt (s, "mode", 1));
+                                 ed.getVuMeter().setMode (getInt (s, "mode", 1));
+                             }
+                             // Let the needle and the THD displays reach their targets.
+                             for (int i = 0; i < 120; ++i)
+                             {
+                                 ed.getVuMeter().timerCallback();
+                                 ed.getThdMeter().timerCallback();
+                                 ed.getThdScope().timerCallback();
+                             }
+                             if (getBool (s, "about", false) && ed.getMonogram().onClick)
+                                 ed.getMonogram().onClick();
+                         },
+                         juce::Colour (0xFF000000) });
+} // namespace

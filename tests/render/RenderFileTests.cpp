@@ -300,6 +300,11 @@ TEST_F (RenderFiles, UnwritableOutputIsAnIoError)
     EXPECT_EQ (procfs.exitCode, exitIoError);
     EXPECT_TRUE (procfs.error.startsWith ("cannot write")) << procfs.error;
 
+}
+
+TEST_F (RenderFiles, ReadOnlyFolderIsAnIoError)
+{
+    const auto in = input ("in.wav", sine (2, 4800, rate, 220.0, 0.5f));
     if (runningAsRoot())
         GTEST_SKIP() << "root writes into read-only folders; the permission case needs a normal user";
 

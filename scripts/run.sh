@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job: installs what is needed, builds Korvex, and installs the VST3 and LV2
-# bundles into the user's plug-in folders.
+# The main job: installs what is needed, builds Korvex, installs the VST3 and LV2 bundles
+# into the user's plug-in folders, then renders the demo clip through the compressor with
+# korvex-render and prints what the meters saw.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,18 @@ echo "Installed:"
 echo "  VST3        $HOME/.vst3/Korvex.vst3"
 echo "  LV2         $HOME/.lv2/Korvex.lv2"
 echo "  Standalone  $ART/Standalone/Korvex"
+
+# The demo clip is committed; should it be missing, its generator makes the same samples again.
+DEMO="demo/korvex-demo.flac"
+if [ ! -f "$DEMO" ]; then
+  mkdir -p demo
+  "$BUILD_DIR/tools/demo/korvex-demo" "$DEMO"
+fi
+
+mkdir -p out
+echo
+"$BUILD_DIR/tools/render/korvex-render" "$DEMO" out/korvex-demo-rendered.wav --force \
+  --set input=18 --set ratio="All Buttons In"
+echo
+echo "Listen: out/korvex-demo-rendered.wav (the original is $DEMO)."
+echo "More:   $BUILD_DIR/tools/render/korvex-render --help"

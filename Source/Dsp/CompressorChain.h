@@ -40,7 +40,10 @@ float sampleLevelDb (float sample) noexcept;
 // Brings a channel's settings up to the block's values; recomputes coefficients only on change.
 void applySettings (FET1176Compressor& channel, const BlockSettings& settings) noexcept;
 
-// Runs one channel's samples in place. sideChain may be null (no side-chain source).
-void processChannel (FET1176Compressor& channel, const BlockSettings& settings,
-                     float* samples, const float* sideChain, int numSamples, BlockPeaks& peaks) noexcept;
+// Runs the chain over numChannels channels in place, each with its model; folds the block peaks.
+// sideChains holds each channel's side-chain source (or is null when there is none); it is
+// read only when settings.externalDetector is set. Every model must have been prepared.
+void processChannels (FET1176Compressor* const* models, int numChannels, const BlockSettings& settings,
+                      float* const* samples, const float* const* sideChains, int numSamples,
+                      BlockPeaks& peaks) noexcept;
 } // namespace korvex

@@ -19,7 +19,57 @@ float dcBlockerCoeff (double sampleRate) noexcept
 {
     return std::exp (-125.66371f / static_cast<float> (sampleRate));
 }
+
+namespace
+{
+// The block loop runs the side-chain biquad inline, on the framework filter's own delay
+// elements, so that the filter stays the one source of its state. The filter keeps them
+// private; an explicit instantiation may name private members, which is the standard way to
+// reach them without changing the framework.
+using SideChainFilter = juce::dsp::IIR::Filter<float>;
+
+struct FilterStateMember
+{
+    using Type = float* SideChainFilter::*;
+    friend Type memberPointer (FilterStateMember);
+};
+
+struct FilterOrderMember
+{
+    using Type = size_t SideChainFilter::*;
+    friend Type memberPointer (FilterOrderMember);
+};
+
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wnon-template-friend"
+#endif
+template <typename Tag, typename Tag::Type member>
+struct MemberAccess
+{
+    friend typename Tag::Type memberPointer (Tag) { return member; }
+};
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic pop
+#endif
+
+template struct MemberAccess<FilterStateMember, &SideChainFilter::state>;
+template struct MemberAccess<FilterOrderMember, &SideChainFilter::order>;
+} // namespace
 } // namespace korvex
+
+float* FET1176Compressor::scFilterState() noexcept
+{
+    using namespace korvex;
+    if (scFilter.*memberPointer (FilterOrderMember {}) != 2)
+        return nullptr;
+    return scFilter.*memberPointer (FilterStateMember {});
+}
+
+const float* FET1176Compressor::scFilterState() const noexcept
+{
+    return const_cast<FET1176Compressor*> (this)->scFilterState();
+}
 
 void FET1176Compressor::updateTimeCoeffs() noexcept
 {

@@ -48,6 +48,11 @@ struct FET1176Compressor
     // Attack and release coefficients from attackMs, releaseMs and ratioIndex.
     void updateTimeCoeffs() noexcept;
 
+    // The side-chain filter's two transposed-direct-form-II delay elements, which the block loop
+    // runs inline; null while the filter is not second order (before the first prepare).
+    float* scFilterState() noexcept;
+    const float* scFilterState() const noexcept;
+
     static float ratioForIndex (int index) noexcept
     {
         return ratioTable[index < 0 ? 0 : (index > 5 ? 5 : index)];

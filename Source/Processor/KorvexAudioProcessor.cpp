@@ -148,18 +148,26 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
     }
 
-    korvex::BlockPeaks peaks;
-    for (int ch = 0; ch < numMain; ++ch)
+    // Channel tables on the stack: a main bus has at most two channels (bus rules), the
+    // array bound only guards against a host breaking them.
+    constexpr int maxChannels = 8;
+    const int channels = juce::jmin (numMain, maxChannels);
+    FET1176Compressor* models[maxChannels];
+    float* samples[maxChannels];
+    const float* sideChains[maxChannels];
+    for (int ch = 0; ch < channels; ++ch)
     {
-        auto& channel = compressors[static_cast<size_t> (ch)];
-        korvex::applySettings (channel, settings);
-
-        const float* sideChain = numSideChain > 0
-                                     ? buffer.getReadPointer (firstSideChain + juce::jmin (ch, numSideChain - 1))
-                                     : nullptr;
-        float* samples = buffer.getWritePointer (getChannelIndexInProcessBlockBuffer (true, 0, ch));
-        korvex::processChannel (channel, settings, samples, sideChain, numSamples, peaks);
+        models[ch] = &compressors[static_cast<size_t> (ch)];
+        korvex::applySettings (*models[ch], settings);
+        samples[ch] = buffer.getWritePointer (getChannelIndexInProcessBlockBuffer (true, 0, ch));
+        sideChains[ch] = numSideChain > 0
+                             ? buffer.getReadPointer (firstSideChain + juce::jmin (ch, numSideChain - 1))
+                             : nullptr;
     }
+
+    korvex::BlockPeaks peaks;
+    korvex::processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
+                             numSamples, peaks);
 
     publishMeters (peaks.inputDb, peaks.outputDb,
                    settings.powerOn ? peaks.gainReductionDb : 0.0f,

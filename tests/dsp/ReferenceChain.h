@@ -44,45 +44,46 @@ inline float levelDb (float s)
 
 inline float dbGain (float db) { return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f; }
 
+template <typename Real>
 struct Channel
 {
-    static constexpr float ratios[6] = { 2.0f, 4.0f, 8.0f, 12.0f, 20.0f, 20.0f };
+    static constexpr Real ratios[6] = { 2, 4, 8, 12, 20, 20 };
 
     double sampleRate = 44100.0;
-    float colourAmount = 0.0f, dcCoeff = 0.995f, dcPrevIn = 0.0f, dcPrevOut = 0.0f, colourBase = 12.0f;
+    Real colourAmount = Real (0.0), dcCoeff = Real (0.995), dcPrevIn = Real (0.0), dcPrevOut = Real (0.0), colourBase = Real (12.0);
     int ratioIndex = 1;
-    float ratioValue = 4.0f, attackMs = 0.3f, releaseMs = 300.0f, attackCoeff = 0.0f, releaseCoeff = 0.0f;
-    float inputGain = 1.0f, outputGain = 1.0f, gainReductionDb = 0.0f, scCutoffHz = 20.0f;
+    Real ratioValue = Real (4.0), attackMs = Real (0.3), releaseMs = Real (300.0), attackCoeff = Real (0.0), releaseCoeff = Real (0.0);
+    Real inputGain = Real (1.0), outputGain = Real (1.0), gainReductionDb = Real (0.0), scCutoffHz = Real (20.0);
     bool scCoeffsDirty = true, scFilterBypassed = true;
-    juce::dsp::IIR::Filter<float> scFilter;
-    float clipDriveGain = 1.0f, clipMeter = 0.0f;
+    juce::dsp::IIR::Filter<Real> scFilter;
+    Real clipDriveGain = Real (1.0), clipMeter = Real (0.0);
     bool limitOn = false;
-    float lastClipOut = 0.0f, limitCeiling = 0.944060862f;
+    Real lastClipOut = Real (0.0), limitCeiling = Real (0.944060862);
     bool clipEnabled = false;
 
     void timeCoeffs()
     {
-        const float attackScale = ratioIndex == 5 ? 0.4f : 1.0f;
-        const float releaseScale = ratioIndex == 5 ? 0.5f : 1.0f;
-        const float a = attackMs * attackScale;
-        const float attackSeconds = a > 0.001f ? a * 0.001f : 0.000001f;
-        const float r = releaseMs * releaseScale;
-        const float releaseSeconds = r > 5.0f ? r * 0.001f : 0.005f;
-        const float rate = (float) sampleRate;
-        attackCoeff = std::exp (-1.0f / (attackSeconds * rate));
-        releaseCoeff = std::exp (-1.0f / (releaseSeconds * rate));
+        const Real attackScale = ratioIndex == 5 ? Real (0.4) : Real (1.0);
+        const Real releaseScale = ratioIndex == 5 ? Real (0.5) : Real (1.0);
+        const Real a = attackMs * attackScale;
+        const Real attackSeconds = a > Real (0.001) ? a * Real (0.001) : Real (0.000001);
+        const Real r = releaseMs * releaseScale;
+        const Real releaseSeconds = r > Real (5.0) ? r * Real (0.001) : Real (0.005);
+        const Real rate = (Real) sampleRate;
+        attackCoeff = std::exp (-Real (1.0) / (attackSeconds * rate));
+        releaseCoeff = std::exp (-Real (1.0) / (releaseSeconds * rate));
     }
 
     void designFilter()
     {
-        scFilterBypassed = scCutoffHz <= 20.01f;
-        const float fc = scCutoffHz < 20.0f ? 20.0f : std::min (scCutoffHz, (float) (0.45 * sampleRate));
-        const float k = std::tan (juce::MathConstants<float>::pi * fc / (float) sampleRate);
-        const float root2 = std::sqrt (2.0f);
-        const float n = 1.0f / (1.0f + root2 * k + k * k);
-        const float c[5] = { n, -2.0f * n, n, 2.0f * n * (k * k - 1.0f), n * (1.0f - root2 * k + k * k) };
+        scFilterBypassed = scCutoffHz <= Real (20.01);
+        const Real fc = scCutoffHz < Real (20.0) ? Real (20.0) : std::min (scCutoffHz, (Real) (0.45 * sampleRate));
+        const Real k = std::tan (juce::MathConstants<Real>::pi * fc / (Real) sampleRate);
+        const Real root2 = std::sqrt (Real (2.0));
+        const Real n = Real (1.0) / (Real (1.0) + root2 * k + k * k);
+        const Real c[5] = { n, -Real (2.0) * n, n, Real (2.0) * n * (k * k - Real (1.0)), n * (Real (1.0) - root2 * k + k * k) };
         if (scFilter.coefficients == nullptr || scFilter.coefficients->coefficients.size() != 5)
-            scFilter.coefficients = new juce::dsp::IIR::Coefficients<float> (c[0], c[1], c[2], 1.0f, c[3], c[4]);
+            scFilter.coefficients = new juce::dsp::IIR::Coefficients<Real> (c[0], c[1], c[2], Real (1.0), c[3], c[4]);
         else
             std::copy (c, c + 5, scFilter.coefficients->getRawCoefficients());
         scCoeffsDirty = false;
@@ -91,9 +92,9 @@ struct Channel
     void prepare (double rate)
     {
         sampleRate = rate;
-        gainReductionDb = 0.0f;
-        dcCoeff = std::exp (-125.66371f / (float) rate);
-        dcPrevIn = dcPrevOut = clipMeter = lastClipOut = 0.0f;
+        gainReductionDb = Real (0.0);
+        dcCoeff = std::exp (-Real (125.66371) / (Real) rate);
+        dcPrevIn = dcPrevOut = clipMeter = lastClipOut = Real (0.0);
         scCoeffsDirty = true;
         designFilter();
         scFilter.reset();
@@ -103,10 +104,11 @@ struct Channel
     }
 };
 
-class Chain
+template <typename Real>
+class ChainT
 {
 public:
-    std::vector<Channel> channels;
+    std::vector<Channel<Real>> channels;
 
     void prepare (double rate, int numChannels)
     {
@@ -116,15 +118,15 @@ public:
     }
 
     // main: M channels processed in place; sideChain: S channels (S may be 0).
-    Meters process (const Raw& raw, float* const* main, int M, const float* const* sideChain, int S, int numSamples)
+    Meters process (const Raw& raw, Real* const* main, int M, const Real* const* sideChain, int S, int numSamples)
     {
         const juce::ScopedNoDenormals noDenormals;
 
         const int ratioIndex = std::min ((int) raw.ratio, 5);
-        const float inputGain = dbGain (raw.input), outputGain = dbGain (raw.output), drive = dbGain (raw.clipDrive);
-        const float attack = std::clamp (raw.attack, 0.02f, 0.8f), release = std::clamp (raw.release, 50.0f, 1100.0f);
-        const bool power = raw.power > 0.5f, clipOn = raw.clipOn > 0.5f, ceiling = raw.limit > 0.5f;
-        const bool external = raw.externalSc > 0.5f && S >= 1;
+        const Real inputGain = dbGain (raw.input), outputGain = dbGain (raw.output), drive = dbGain (raw.clipDrive);
+        const Real attack = std::clamp ((Real) raw.attack, Real (0.02), Real (0.8)), release = std::clamp ((Real) raw.release, Real (50.0), Real (1100.0));
+        const bool power = raw.power > Real (0.5), clipOn = raw.clipOn > Real (0.5), ceiling = raw.limit > Real (0.5);
+        const bool external = raw.externalSc > Real (0.5) && S >= 1;
 
         Meters peaks;
         if (M == 0)
@@ -135,55 +137,55 @@ public:
             auto& c = channels[(size_t) ch];
             c.inputGain = inputGain;
             c.outputGain = outputGain;
-            if (! approxEqual (c.attackMs, attack)) { c.attackMs = attack; c.ratioValue = Channel::ratios[c.ratioIndex]; c.timeCoeffs(); }
-            if (! approxEqual (c.releaseMs, release)) { c.releaseMs = release; c.ratioValue = Channel::ratios[c.ratioIndex]; c.timeCoeffs(); }
-            if (c.ratioIndex != ratioIndex) { c.ratioIndex = ratioIndex; c.ratioValue = Channel::ratios[ratioIndex]; c.timeCoeffs(); }
-            if (! approxEqual (c.scCutoffHz, raw.scCutoff)) { c.scCutoffHz = raw.scCutoff; c.scCoeffsDirty = true; }
+            if (! approxEqual ((float) c.attackMs, (float) attack)) { c.attackMs = attack; c.ratioValue = Channel<Real>::ratios[c.ratioIndex]; c.timeCoeffs(); }
+            if (! approxEqual ((float) c.releaseMs, (float) release)) { c.releaseMs = release; c.ratioValue = Channel<Real>::ratios[c.ratioIndex]; c.timeCoeffs(); }
+            if (c.ratioIndex != ratioIndex) { c.ratioIndex = ratioIndex; c.ratioValue = Channel<Real>::ratios[ratioIndex]; c.timeCoeffs(); }
+            if (! approxEqual ((float) c.scCutoffHz, raw.scCutoff)) { c.scCutoffHz = (Real) raw.scCutoff; c.scCoeffsDirty = true; }
             c.clipEnabled = clipOn;
             c.clipDriveGain = drive;
             c.limitOn = ceiling;
 
-            const float* sc = S >= 1 ? sideChain[std::min (ch, S - 1)] : nullptr;
-            float* samples = main[ch];
+            const Real* sc = S >= 1 ? sideChain[std::min (ch, S - 1)] : nullptr;
+            Real* samples = main[ch];
 
             for (int i = 0; i < numSamples; ++i)
             {
-                float x = samples[i];
-                const float s = sc != nullptr ? sc[i] : 0.0f;
-                peaks.inputDb = std::max (peaks.inputDb, levelDb (x));
+                Real x = samples[i];
+                const Real s = sc != nullptr ? sc[i] : Real (0.0);
+                peaks.inputDb = std::max (peaks.inputDb, levelDb ((float) x));
                 if (! power)
                 {
-                    peaks.outputDb = std::max (peaks.outputDb, levelDb (x));
+                    peaks.outputDb = std::max (peaks.outputDb, levelDb ((float) x));
                     continue;
                 }
                 x *= c.inputGain;
                 if (! std::isfinite (x))
-                    x = 0.0f;
+                    x = Real (0.0);
                 if (c.scCoeffsDirty)
                     c.designFilter();
-                float d = external ? s : x;
+                Real d = external ? s : x;
                 if (! std::isfinite (d))
-                    d = 0.0f;
-                const float y = c.scFilterBypassed ? d : c.scFilter.processSample (d);
-                const float L = std::max (20.0f * std::log10 (std::abs (y) + 1e-8f), -100.0f) + 12.0f;
-                float T = 0.0f;
-                if (L > 0.0f)
+                    d = Real (0.0);
+                const Real y = c.scFilterBypassed ? d : c.scFilter.processSample (d);
+                const Real L = std::max (Real (20.0) * std::log10 (std::abs (y) + Real (1e-8)), -Real (100.0)) + Real (12.0);
+                Real T = Real (0.0);
+                if (L > Real (0.0))
                 {
-                    T = L * (1.0f - 1.0f / c.ratioValue);
+                    T = L * (Real (1.0) - Real (1.0) / c.ratioValue);
                     if (c.ratioIndex == 5)
-                        T = T * (1.0f + 0.35f * std::tanh (0.08f * T));
+                        T = T * (Real (1.0) + Real (0.35) * std::tanh (Real (0.08) * T));
                 }
-                const float coeff = T > c.gainReductionDb ? c.attackCoeff : c.releaseCoeff;
+                const Real coeff = T > c.gainReductionDb ? c.attackCoeff : c.releaseCoeff;
                 c.gainReductionDb = T + (c.gainReductionDb - T) * coeff;
-                x = c.gainReductionDb < 100.0f ? x * std::pow (10.0f, -0.05f * c.gainReductionDb) : 0.0f;
+                x = c.gainReductionDb < Real (100.0) ? x * std::pow (Real (10.0), -Real (0.05) * c.gainReductionDb) : Real (0.0);
 
-                const float k = c.colourBase + c.gainReductionDb * (c.ratioIndex == 5 ? 1.4f : 0.6f);
-                c.colourAmount = std::clamp (k / 100.0f, 0.0f, 1.0f);
-                if (c.colourAmount > 0.0001f)
+                const Real k = c.colourBase + c.gainReductionDb * (c.ratioIndex == 5 ? Real (1.4) : Real (0.6));
+                c.colourAmount = std::clamp (k / Real (100.0), Real (0.0), Real (1.0));
+                if (c.colourAmount > Real (0.0001))
                 {
-                    const float xc = std::clamp (x, -2.5f, 2.5f);
-                    const float w = x + 0.15f * c.colourAmount * xc * xc - 0.08f * c.colourAmount * xc * xc * xc;
-                    const float out = w - c.dcPrevIn + c.dcCoeff * c.dcPrevOut;
+                    const Real xc = std::clamp (x, -Real (2.5), Real (2.5));
+                    const Real w = x + Real (0.15) * c.colourAmount * xc * xc - Real (0.08) * c.colourAmount * xc * xc * xc;
+                    const Real out = w - c.dcPrevIn + c.dcCoeff * c.dcPrevOut;
                     c.dcPrevIn = w;
                     c.dcPrevOut = out;
                     x = out;
@@ -191,13 +193,13 @@ public:
                 x = x * c.outputGain;
                 if (c.clipEnabled)
                 {
-                    const float p = x;
-                    const float v = p * c.clipDriveGain;
-                    float o;
+                    const Real p = x;
+                    const Real v = p * c.clipDriveGain;
+                    Real o;
                     if (c.limitOn)
                     {
-                        const float h = std::clamp (v, -c.limitCeiling, c.limitCeiling);
-                        const float P = std::max (std::abs (h), std::abs ((c.lastClipOut + h) / 2.0f));
+                        const Real h = std::clamp (v, -c.limitCeiling, c.limitCeiling);
+                        const Real P = std::max (std::abs (h), std::abs ((c.lastClipOut + h) / Real (2.0)));
                         o = P > c.limitCeiling ? h * c.limitCeiling / P : h;
                     }
                     else
@@ -206,21 +208,23 @@ public:
                     }
                     c.lastClipOut = o;
                     x = o / c.clipDriveGain;
-                    const float a = std::clamp ((std::abs (p) - std::abs (x)) * 2.5f, 0.0f, 1.0f);
-                    c.clipMeter = a > c.clipMeter ? a : c.clipMeter * 0.995f;
+                    const Real a = std::clamp ((std::abs (p) - std::abs (x)) * Real (2.5), Real (0.0), Real (1.0));
+                    c.clipMeter = a > c.clipMeter ? a : c.clipMeter * Real (0.995);
                 }
                 samples[i] = x;
-                peaks.outputDb = std::max (peaks.outputDb, levelDb (x));
-                peaks.gainReductionDb = std::max (peaks.gainReductionDb, c.gainReductionDb);
-                peaks.thd = std::max (peaks.thd, c.clipMeter);
+                peaks.outputDb = std::max (peaks.outputDb, levelDb ((float) x));
+                peaks.gainReductionDb = std::max (peaks.gainReductionDb, (float) c.gainReductionDb);
+                peaks.thd = std::max (peaks.thd, (float) c.clipMeter);
             }
         }
 
         if (! power)
-            peaks.gainReductionDb = 0.0f;
+            peaks.gainReductionDb = Real (0.0);
         if (! (power && clipOn))
-            peaks.thd = 0.0f;
+            peaks.thd = Real (0.0);
         return peaks;
     }
 };
+
+using Chain = ChainT<float>;
 } // namespace reference

@@ -1,8 +1,16 @@
 // The optimised processBlock against the naive transcription in ReferenceChain.h, over long
 // varied signals, random block sizes and parameter automation, in every mode.
 //
-// Sample metric: |out - ref| / max(|ref|, 1), that is relative error for samples at or above
-// full scale and absolute error (in full-scale units) below it. Bound: 1e-6.
+// Sample metric: e = |out - ref| / max(|ref|, 1), the relative error for samples at or above
+// full scale and the absolute error (in full-scale units) below it.
+//
+// Two references: the naive chain in single precision, as the product runs, and the same
+// formulas in double precision ("exact"). The single-precision chain is itself up to ~1e-5 from
+// exact: the gain-reduction one-pole (coefficients within 1e-3 of 1) integrates its own rounding,
+// so any 1-ulp difference in a detector level (and the platform's log10f is not correctly
+// rounded, so no independent implementation can match it bit for bit) grows to tens of ulps of
+// gain reduction. So the optimised chain must (a) stay within 5e-5 of the naive float chain
+// sample by sample, and (b) be as close to the exact formulas as the naive float chain is.
 
 #include "ProcessorHarness.h"
 
@@ -108,6 +116,8 @@ TEST_P (ReferenceComparison, OutputAndMetersMatchTheNaiveChain)
 
     reference::Chain ref;
     ref.prepare (48000.0, scenario.mainChannels);
+    reference::ChainT<double> exact;
+    exact.prepare (48000.0, scenario.mainChannels);
 
     const int length = 3 * 48000;
     std::vector<std::vector<float>> main, sc;
@@ -116,6 +126,13 @@ TEST_P (ReferenceComparison, OutputAndMetersMatchTheNaiveChain)
     for (int ch = 0; ch < scenario.sideChainChannels; ++ch)
         sc.push_back (korvex::test::variedSignal (101 + ch, length, 48000.0, 1.3f));
     auto expected = main;
+    std::vector<std::vector<double>> exactOut;
+    for (auto& ch : main)
+        exactOut.emplace_back (ch.begin(), ch.end());
+    std::vector<std::vector<double>> exactSc;
+    for (auto& ch : sc)
+        exactSc.emplace_back (ch.begin(), ch.end());
+    double worstFloatRef = 0.0, worstVsExact = 0.0;
 
     juce::Random random (42 + (int) GetParam());
     double worst = 0.0;
@@ -136,23 +153,37 @@ TEST_P (ReferenceComparison, OutputAndMetersMatchTheNaiveChain)
         const auto refMeters = ref.process (harness.rawValues(), refMain.data(), (int) refMain.size(),
                                             refSc.data(), (int) refSc.size(), n);
 
+        std::vector<double*> exMain;
+        std::vector<const double*> exSc;
+        for (auto& ch : exactOut)
+            exMain.push_back (ch.data() + position);
+        for (auto& ch : exactSc)
+            exSc.push_back (ch.data() + position);
+        exact.process (harness.rawValues(), exMain.data(), (int) exMain.size(), exSc.data(), (int) exSc.size(), n);
+
         for (int ch = 0; ch < scenario.mainChannels; ++ch)
             for (int i = position; i < position + n; ++i)
             {
+                const double ex = exactOut[(size_t) ch][(size_t) i];
+                const auto exErr = [ex] (float v) { return std::abs (v - ex) / std::max (std::abs (ex), 1.0); };
+                worstFloatRef = std::max (worstFloatRef, exErr (expected[(size_t) ch][(size_t) i]));
+                worstVsExact = std::max (worstVsExact, exErr (main[(size_t) ch][(size_t) i]));
                 const float out = main[(size_t) ch][(size_t) i], want = expected[(size_t) ch][(size_t) i];
                 const double e = sampleError (out, want);
                 worst = std::max (worst, e);
-                ASSERT_LE (e, 1.0e-6) << "channel " << ch << " sample " << i << " got " << out << " want " << want;
+                ASSERT_LE (e, 5.0e-5) << "channel " << ch << " sample " << i << " got " << out << " want " << want;
             }
 
         const auto m = harness.meters();
         ASSERT_NEAR (m.inputDb, refMeters.inputDb, 1.0e-4) << "block " << block;
-        ASSERT_NEAR (m.outputDb, refMeters.outputDb, 1.0e-4) << "block " << block;
-        ASSERT_NEAR (m.gainReductionDb, refMeters.gainReductionDb, 1.0e-4) << "block " << block;
-        ASSERT_NEAR (m.thd, refMeters.thd, 1.0e-5) << "block " << block;
+        ASSERT_NEAR (m.outputDb, refMeters.outputDb, 5.0e-4) << "block " << block;
+        ASSERT_NEAR (m.gainReductionDb, refMeters.gainReductionDb, 5.0e-4) << "block " << block;
+        ASSERT_NEAR (m.thd, refMeters.thd, 1.0e-4) << "block " << block;
         position += n;
     }
-    std::cout << "[ worst    ] " << scenario.name << ": " << worst << "\n";
+    EXPECT_LE (worstVsExact, 1.1 * worstFloatRef + 1.0e-6);
+    std::cout << "[ errors   ] " << scenario.name << ": optimised vs float " << worst << ", float vs exact "
+              << worstFloatRef << ", optimised vs exact " << worstVsExact << "\n";
     RecordProperty ("worstSampleError", std::to_string (worst));
 }
 

@@ -56,6 +56,8 @@ TEST_F (RenderFiles, InputGainDrivesTheCompressor)
     const auto& s = outcome.summary;
     EXPECT_NEAR (s.peakInputDb, -6.02f, 0.05f);
     EXPECT_GT (s.maxGainReductionDb, 15.0f);
+    EXPECT_GT (s.averageGainReductionDb(), 15.0f); // a steady sine: held nearly all the way
+    EXPECT_LE (s.averageGainReductionDb(), s.maxGainReductionDb);
 
     // Once the attack has caught the first cycles, the level sits far below the +12 dBFS an
     // uncompressed render would reach.

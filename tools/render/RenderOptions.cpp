@@ -207,9 +207,10 @@ Options:
   -h, --help            show this help
   -V, --version         show the version
 
-Summary (stdout): the peak input and output levels in dBFS, the largest gain reduction,
-the clipper's activity (its largest value, 0 to 1, and the share of blocks in which it
-reached 0.01 or more) and the duration, all taken from the processor's meter feeds.
+Summary (stdout): the duration, the peak input and output levels in dBFS, the largest
+gain reduction (and the average of each block's largest), and the clipper's activity (its
+largest value, 0 to 1, and the share of blocks in which it reached 0.01 or more), all
+taken from the processor's meter feeds, one reading per block.
 
 Exit status:
   0  rendered (or help, list, version printed)

@@ -300,7 +300,9 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
 
         summary.peakInputDb = juce::jmax (summary.peakInputDb, processor.meterInputDb.load());
         summary.peakOutputDb = juce::jmax (summary.peakOutputDb, processor.meterOutputDb.load());
-        summary.maxGainReductionDb = juce::jmax (summary.maxGainReductionDb, processor.meterGainReductionDb.load());
+        const float gainReduction = processor.meterGainReductionDb.load();
+        summary.maxGainReductionDb = juce::jmax (summary.maxGainReductionDb, gainReduction);
+        summary.sumGainReductionDb += gainReduction;
         const float thd = processor.meterThd.load();
         summary.maxClipperActivity = juce::jmax (summary.maxClipperActivity, thd);
         summary.numBlocks++;
@@ -367,7 +369,8 @@ juce::String formatSummary (const RenderSummary& s)
     out << row ("settings", s.settings.isEmpty() ? juce::String ("all at defaults") : s.settings.joinIntoString (", "));
     out << row ("peak input", db (s.peakInputDb) + " dBFS");
     out << row ("peak output", db (s.peakOutputDb) + " dBFS");
-    out << row ("gain reduction", "up to " + juce::String (s.maxGainReductionDb, 1) + " dB");
+    out << row ("gain reduction", "up to " + juce::String (s.maxGainReductionDb, 1) + " dB (average of the block peaks "
+                                      + juce::String (s.averageGainReductionDb(), 1) + " dB)");
 
     const double share = s.numBlocks > 0 ? 100.0 * s.clipperActiveBlocks / s.numBlocks : 0.0;
     out << row ("clipper", "activity up to " + juce::String (s.maxClipperActivity, 2) + ", active in "

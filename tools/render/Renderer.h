@@ -20,6 +20,7 @@ struct RenderSummary
     float peakInputDb = -100.0f;
     float peakOutputDb = -100.0f;
     float maxGainReductionDb = 0.0f;
+    double sumGainReductionDb = 0.0; // of the blocks' peaks, for their average
     float maxClipperActivity = 0.0f;
     int numBlocks = 0;
     int clipperActiveBlocks = 0; // blocks whose clipper feed reached clipperActiveThreshold
@@ -30,6 +31,7 @@ struct RenderSummary
     static constexpr float clipperActiveThreshold = 0.01f;
 
     double durationSeconds() const { return sampleRate > 0.0 ? (double) numSamples / sampleRate : 0.0; }
+    double averageGainReductionDb() const { return numBlocks > 0 ? sumGainReductionDb / numBlocks : 0.0; }
 };
 
 struct RenderOutcome

@@ -69,6 +69,8 @@ struct ColourCase
     juce::uint32 expected;
 };
 
+void PrintTo (const ColourCase& c, std::ostream* os) { *os << c.what; }
+
 class ColourArithmetic : public ::testing::TestWithParam<ColourCase>
 {
 };

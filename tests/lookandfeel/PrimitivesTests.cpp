@@ -245,6 +245,8 @@ struct PlateCase
     size_t specks;
 };
 
+void PrintTo (const PlateCase& c, std::ostream* os) { *os << c.area.toString() << " -> " << c.specks << " specks"; }
+
 class SteelPlate : public ::testing::TestWithParam<PlateCase>
 {
 };

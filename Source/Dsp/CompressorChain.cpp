@@ -1,6 +1,10 @@
 #include "CompressorChain.h"
 #include "FastMath.h"
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,218 +90,368 @@ enum class Clip
 {
     off,
     soft,
-    ceiling,
-    ceilingAfterSoft // the first sample after a switch from the soft mode: the full ceiling rule
+    ceiling
 };
 
-// Everything the sample loop keeps in registers, one channel per lane.
-struct Lanes
+// The chain runs over chunks of up to this many samples, in phases: the stages without memory
+// (levels, gains, colouration, soft clipper) four lanes wide over the samples, the recursive
+// ones (side-chain filter, ballistics, DC blocker, clipper meter) one step per sample with one
+// channel per lane. The channels of a group are interleaved sample by sample in the chunk
+// buffers, so a four-lane vector holds two samples of two channels or four of one.
+constexpr int chunkSize = 64;
+
+// One group of P channels (1 or 2). Settings are replicated to match the interleaving: lane L
+// belongs to channel L % P. State uses lanes 0 to P-1.
+template <int P>
+struct Group
 {
-    v4f inputGain, outputGain, drive, inverseDrive, attackCoeff, releaseCoeff, slope, colourBase, dcCoeff,
-        ceiling;
+    v4f inputGain, outputGain, drive, inverseDrive, attackCoeff, releaseCoeff, slope, colourBase, dcCoeff, ceiling;
     v4f b0, b1, b2, a1, a2;
-    v4f gainReductionDb, dcPrevIn, dcPrevOut, s1, s2, lastClipOut, clipMeter, colourAmount;
-    v4f inputPeak, outputPeak, gainReductionPeak, clipPeak; // peaks of |x|, not yet in dB
+    v4f gr, dcIn, dcOut, s1, s2, lastClip, meter;
+    v4f inPeak, outPeak, grPeak, clipPeak; // peak |x| at the level taps, peaks of gr and meter
+
+    void load (FET1176Compressor* const* models) noexcept
+    {
+        std::memset (this, 0, sizeof (*this));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const auto& m = *models[lane % P];
+            inputGain[lane] = m.inputGain;
+            outputGain[lane] = m.outputGain;
+            drive[lane] = m.clipDriveGain;
+            inverseDrive[lane] = 1.0f / m.clipDriveGain;
+            attackCoeff[lane] = m.attackCoeff;
+            releaseCoeff[lane] = m.releaseCoeff;
+            slope[lane] = 1.0f - 1.0f / m.ratioValue;
+            colourBase[lane] = m.colourBase;
+            dcCoeff[lane] = m.dcCoeff;
+            ceiling[lane] = m.limitCeiling;
+            if (m.scFilterState() != nullptr)
+            {
+                const float* k = m.scFilter.coefficients->getRawCoefficients();
+                b0[lane] = k[0];
+                b1[lane] = k[1];
+                b2[lane] = k[2];
+                a1[lane] = k[3];
+                a2[lane] = k[4];
+            }
+        }
+        for (int c = 0; c < P; ++c)
+        {
+            const auto& m = *models[c];
+            gr[c] = m.gainReductionDb;
+            dcIn[c] = m.dcPrevIn;
+            dcOut[c] = m.dcPrevOut;
+            lastClip[c] = m.lastClipOut;
+            meter[c] = m.clipMeter;
+            if (const float* state = m.scFilterState())
+            {
+                s1[c] = state[0];
+                s2[c] = state[1];
+            }
+        }
+    }
+
+    void store (FET1176Compressor* const* models, bool allButtonsIn, BlockPeaks& peaks) const noexcept
+    {
+        for (int c = 0; c < P; ++c)
+        {
+            auto& m = *models[c];
+            m.gainReductionDb = gr[c];
+            m.dcPrevIn = dcIn[c];
+            m.dcPrevOut = dcOut[c];
+            m.lastClipOut = lastClip[c];
+            m.clipMeter = meter[c];
+            m.colourAmount = std::clamp ((m.colourBase + gr[c] * (allButtonsIn ? 1.4f : 0.6f)) / 100.0f, 0.0f, 1.0f);
+            if (float* state = m.scFilterState())
+            {
+                state[0] = s1[c];
+                state[1] = s2[c];
+            }
+        }
+        float in = 0.0f, out = 0.0f, g = 0.0f, clip = 0.0f;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            in = std::max (in, inPeak[lane]);
+            out = std::max (out, outPeak[lane]);
+            g = std::max (g, grPeak[lane]);
+            clip = std::max (clip, clipPeak[lane]);
+        }
+        // The level is monotonic in |x|, so the peak level is the level of the peak magnitude;
+        // a NaN never became the peak and so reads as -100, as the level of a NaN does.
+        peaks.inputDb = std::max (peaks.inputDb, sampleLevelDb (in));
+        peaks.outputDb = std::max (peaks.outputDb, sampleLevelDb (out));
+        peaks.gainReductionDb = std::max (peaks.gainReductionDb, g);
+        peaks.clipActivity = std::max (peaks.clipActivity, clip);
+    }
 };
 
-template <int numLanes>
-void loadLanes (Lanes& l, FET1176Compressor* const* models) noexcept
+// One step of a recursive phase reads and writes the P interleaved values of one sample
+// (straight into and out of a register: a partial write then a full read of a stack vector
+// would stall on store forwarding).
+template <int P>
+inline v4f loadStep (const float* p) noexcept
 {
-    std::memset (&l, 0, sizeof (l));
-    for (int c = 0; c < numLanes; ++c)
-    {
-        const auto& m = *models[c];
-        l.inputGain[c] = m.inputGain;
-        l.outputGain[c] = m.outputGain;
-        l.drive[c] = m.clipDriveGain;
-        l.inverseDrive[c] = 1.0f / m.clipDriveGain;
-        l.attackCoeff[c] = m.attackCoeff;
-        l.releaseCoeff[c] = m.releaseCoeff;
-        l.slope[c] = 1.0f - 1.0f / m.ratioValue;
-        l.colourBase[c] = m.colourBase;
-        l.dcCoeff[c] = m.dcCoeff;
-        l.ceiling[c] = m.limitCeiling;
-        l.gainReductionDb[c] = m.gainReductionDb;
-        l.dcPrevIn[c] = m.dcPrevIn;
-        l.dcPrevOut[c] = m.dcPrevOut;
-        l.lastClipOut[c] = m.lastClipOut;
-        l.clipMeter[c] = m.clipMeter;
-        l.colourAmount[c] = m.colourAmount;
-        if (const float* state = m.scFilterState())
-        {
-            const float* k = m.scFilter.coefficients->getRawCoefficients();
-            l.b0[c] = k[0];
-            l.b1[c] = k[1];
-            l.b2[c] = k[2];
-            l.a1[c] = k[3];
-            l.a2[c] = k[4];
-            l.s1[c] = state[0];
-            l.s2[c] = state[1];
-        }
-    }
+#if defined(__SSE2__)
+    if constexpr (P == 2)
+        return (v4f) _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)));
+    else
+        return (v4f) _mm_load_ss (p);
+#else
+    v4f v = {};
+    std::memcpy (&v, p, sizeof (float) * P);
+    return v;
+#endif
 }
 
-template <int numLanes>
-void storeLanes (const Lanes& l, FET1176Compressor* const* models, BlockPeaks& peaks) noexcept
+template <int P>
+inline void storeStep (float* p, v4f v) noexcept
 {
-    for (int c = 0; c < numLanes; ++c)
-    {
-        auto& m = *models[c];
-        m.gainReductionDb = l.gainReductionDb[c];
-        m.dcPrevIn = l.dcPrevIn[c];
-        m.dcPrevOut = l.dcPrevOut[c];
-        m.lastClipOut = l.lastClipOut[c];
-        m.clipMeter = l.clipMeter[c];
-        m.colourAmount = l.colourAmount[c];
-        if (float* state = m.scFilterState())
-        {
-            state[0] = l.s1[c];
-            state[1] = l.s2[c];
-        }
-        peaks.inputDb = std::max (peaks.inputDb, sampleLevelDb (l.inputPeak[c]));
-        peaks.outputDb = std::max (peaks.outputDb, sampleLevelDb (l.outputPeak[c]));
-        peaks.gainReductionDb = std::max (peaks.gainReductionDb, l.gainReductionPeak[c]);
-        peaks.clipActivity = std::max (peaks.clipActivity, l.clipPeak[c]);
-    }
+#if defined(__SSE2__)
+    if constexpr (P == 2)
+        _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd ((__m128) v));
+    else
+        _mm_store_ss (p, (__m128) v);
+#else
+    std::memcpy (p, &v, sizeof (float) * P);
+#endif
 }
 
-// The whole chain for samples [begin, end) of up to two channels, one per lane. Every setting
-// that changes the shape of the loop is a template argument, so the loop has no branches.
-// Level taps keep the peak magnitude; the level is monotonic in it, so the dB conversion is
-// done once per block (a NaN never becomes the peak and so reads as -100, as it should).
-template <int numLanes, bool allButtonsIn, bool filtered, bool external, Clip clip>
-void runLanes (Lanes& l, float* const* main, const float* const* sideChain, int begin, int end) noexcept
+// Target gain reduction in dB from the detector signal.
+template <bool allButtonsIn>
+inline v4f targetOf (v4f y, v4f slope) noexcept
 {
-    static_assert (numLanes == 1 || numLanes == 2);
-    const v4f zero = splat (0.0f), one = splat (1.0f);
-    const v4f colourPerDb = splat (allButtonsIn ? 1.4f : 0.6f);
+    const v4f level = max (decibels (abs (y) + splat (1e-8f)), splat (-100.0f)) + splat (12.0f);
+    v4f target = zeroUnless (level > splat (0.0f), level * slope);
+    if constexpr (allButtonsIn)
+        target = target * (splat (1.0f) + splat (0.35f) * simd::tanh (splat (0.08f) * target));
+    return target;
+}
 
-    v4f gr = l.gainReductionDb, dcIn = l.dcPrevIn, dcOut = l.dcPrevOut, s1 = l.s1, s2 = l.s2;
-    v4f lastClip = l.lastClipOut, meter = l.clipMeter, colour = l.colourAmount;
-    v4f inPeak = l.inputPeak, outPeak = l.outputPeak, grPeak = l.gainReductionPeak, clipPeak = l.clipPeak;
+struct Buffers
+{
+    // P * chunkSize values plus room for the last partial vector.
+    alignas (16) float x[2 * chunkSize + 4];      // input-gained signal
+    alignas (16) float detector[2 * chunkSize + 4];
+    alignas (16) float target[2 * chunkSize + 4]; // target gain reduction, then gain reduction
+    alignas (16) float work[2 * chunkSize + 4];   // coloured signal, then soft clipper output
+    alignas (16) float out[2 * chunkSize + 4];    // output, and clipper input in the soft mode
+    alignas (16) float activity[2 * chunkSize + 4];
+};
 
-    float* const out0 = main[0];
-    float* const out1 = numLanes > 1 ? main[1] : main[0];
-    const float* const sc0 = external ? sideChain[0] : nullptr;
-    const float* const sc1 = external ? sideChain[numLanes > 1 ? 1 : 0] : nullptr;
+template <int P, bool allButtonsIn, bool filtered, bool external, Clip clip>
+void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* sideChain, int offset, int n,
+               bool fullCeilingFirst) noexcept
+{
+    const int count = P * n;
+    const int vectors = (count + 3) & ~3;
 
-    for (int i = begin; i < end; ++i)
+    // Interleave the input (zero padded, so the padding never becomes a peak).
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < P; ++c)
+            b.out[P * i + c] = main[c][offset + i];
+    for (int v = count; v < vectors; ++v)
+        b.out[v] = 0.0f;
+    if constexpr (external)
     {
-        const v4f raw = numLanes > 1 ? v4f { out0[i], out1[i], 0.0f, 0.0f } : v4f { out0[i], 0.0f, 0.0f, 0.0f };
-        inPeak = max (abs (raw), inPeak);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < P; ++c)
+                b.detector[P * i + c] = sideChain[c][offset + i];
+        for (int v = count; v < vectors; ++v)
+            b.detector[v] = 0.0f;
+    }
 
-        // A sample that is not finite after the input gain is processed as 0.
-        v4f x = raw * l.inputGain;
+    // Input tap, input gain; a sample that is not finite after the gain is processed as 0, and
+    // a side-chain sample that is not finite as silence.
+    for (int v = 0; v < vectors; v += 4)
+    {
+        const v4f raw = load (b.out + v);
+        g.inPeak = max (abs (raw), g.inPeak);
+        v4f x = raw * g.inputGain;
         x = zeroUnless (isFinite (x), x);
+        std::memcpy (b.x + v, &x, sizeof (x));
 
         v4f d = x;
         if constexpr (external)
         {
-            d = numLanes > 1 ? v4f { sc0[i], sc1[i], 0.0f, 0.0f } : v4f { sc0[i], 0.0f, 0.0f, 0.0f };
+            d = load (b.detector + v);
             d = zeroUnless (isFinite (d), d);
         }
-
-        v4f y = d;
         if constexpr (filtered)
+            std::memcpy (b.detector + v, &d, sizeof (d));
+        else
         {
-            // Transposed direct form II, the framework filter's operation order.
-            y = l.b0 * d + s1;
-            s1 = (l.b1 * d) - (l.a1 * y) + s2;
-            s2 = (l.b2 * d) - (l.a2 * y);
-            // A finite but enormous detector input can overflow the state; read that as
-            // silence and start the filter afresh rather than carrying NaN forever.
+            const v4f t = targetOf<allButtonsIn> (d, g.slope);
+            std::memcpy (b.target + v, &t, sizeof (t));
+        }
+    }
+
+    if constexpr (filtered)
+    {
+        // Transposed direct form II in the framework filter's operation order.
+        v4f s1 = g.s1, s2 = g.s2;
+        for (int i = 0; i < n; ++i)
+        {
+            const v4f d = loadStep<P> (b.detector + P * i);
+            v4f y = g.b0 * d + s1;
+            s1 = (g.b1 * d) - (g.a1 * y) + s2;
+            s2 = (g.b2 * d) - (g.a2 * y);
+            // An enormous but finite detector input can overflow the state: read that as
+            // silence and start the filter afresh rather than carry NaN forever.
             const v4i ok = isFinite (y);
             y = zeroUnless (ok, y);
             s1 = zeroUnless (ok, s1);
             s2 = zeroUnless (ok, s2);
+            storeStep<P> (b.detector + P * i, y);
         }
-
-        const v4f level = max (decibels (abs (y) + splat (1e-8f)), splat (-100.0f)) + splat (12.0f);
-        v4f target = zeroUnless (level > zero, level * l.slope);
-        if constexpr (allButtonsIn)
-            target = target * (one + splat (0.35f) * simd::tanh (splat (0.08f) * target));
-
-        const v4f coeff = select (target > gr, l.attackCoeff, l.releaseCoeff);
-        gr = target + (gr - target) * coeff;
-        grPeak = max (gr, grPeak);
-
-        x = zeroUnless (gr < splat (100.0f), x * pow10 (splat (-0.05f) * gr));
-
-        // gainReductionDb never drops below 0, so the depth is at least colourBase percent and
-        // the colouration is always active.
-        colour = clamp ((l.colourBase + gr * colourPerDb) / splat (100.0f), zero, one);
-        const v4f xc = clamp (x, splat (-2.5f), splat (2.5f));
-        const v4f w = x + splat (0.15f) * colour * xc * xc - splat (0.08f) * colour * xc * xc * xc;
-        v4f blocked = w - dcIn + l.dcCoeff * dcOut;
-        blocked = zeroUnless (isFinite (blocked), blocked);
-        dcIn = w;
-        dcOut = blocked;
-
-        x = blocked * l.outputGain;
-
-        if constexpr (clip != Clip::off)
+        g.s1 = s1;
+        g.s2 = s2;
+        for (int v = 0; v < vectors; v += 4)
         {
-            const v4f p = x;
-            const v4f v = p * l.drive;
-            v4f o;
-            if constexpr (clip == Clip::soft)
-            {
-                o = simd::tanh (v);
-            }
-            else
-            {
-                o = clamp (v, -l.ceiling, l.ceiling);
-                if constexpr (clip == Clip::ceilingAfterSoft)
-                {
-                    // Only a soft-mode lastClipOut can lift the two-sample peak above the ceiling;
-                    // after one ceiling sample it is back within it.
-                    const v4f peak = max (abs (o), abs ((lastClip + o) / splat (2.0f)));
-                    o = select (peak > l.ceiling, o * l.ceiling / peak, o);
-                }
-            }
-            lastClip = o;
-            x = o * l.inverseDrive;
-            const v4f activity = clamp ((abs (p) - abs (x)) * splat (2.5f), zero, one);
-            meter = select (activity > meter, activity, meter * splat (0.995f));
+            const v4f t = targetOf<allButtonsIn> (load (b.detector + v), g.slope);
+            std::memcpy (b.target + v, &t, sizeof (t));
         }
-        clipPeak = max (meter, clipPeak);
-
-        out0[i] = x[0];
-        if constexpr (numLanes > 1)
-            out1[i] = x[1];
-        outPeak = max (abs (x), outPeak);
     }
 
-    l.gainReductionDb = gr;
-    l.dcPrevIn = dcIn;
-    l.dcPrevOut = dcOut;
-    l.s1 = s1;
-    l.s2 = s2;
-    l.lastClipOut = lastClip;
-    l.clipMeter = meter;
-    l.colourAmount = colour;
-    l.inputPeak = inPeak;
-    l.outputPeak = outPeak;
-    l.gainReductionPeak = grPeak;
-    l.clipPeak = clipPeak;
+    // Ballistics.
+    {
+        v4f gr = g.gr, peak = g.grPeak;
+        for (int i = 0; i < n; ++i)
+        {
+            const v4f t = loadStep<P> (b.target + P * i);
+            const v4f coeff = select (t > gr, g.attackCoeff, g.releaseCoeff);
+            gr = t + (gr - t) * coeff;
+            peak = max (gr, peak);
+            storeStep<P> (b.target + P * i, gr);
+        }
+        g.gr = gr;
+        g.grPeak = peak;
+    }
+
+    // Gain and colouration. gainReductionDb never drops below 0, so the depth is at least
+    // colourBase percent and the colouration is always active.
+    const v4f colourPerDb = splat (allButtonsIn ? 1.4f : 0.6f);
+    for (int v = 0; v < vectors; v += 4)
+    {
+        const v4f gr = load (b.target + v);
+        v4f x = load (b.x + v);
+        x = zeroUnless (gr < splat (100.0f), x * pow10 (splat (-0.05f) * gr));
+        const v4f colour = clamp ((g.colourBase + gr * colourPerDb) / splat (100.0f), splat (0.0f), splat (1.0f));
+        const v4f xc = clamp (x, splat (-2.5f), splat (2.5f));
+        const v4f w = x + splat (0.15f) * colour * xc * xc - splat (0.08f) * colour * xc * xc * xc;
+        std::memcpy (b.work + v, &w, sizeof (w));
+    }
+
+    // DC blocker and output gain, with the ceiling and its meter when that is the clipper.
+    {
+        v4f dcIn = g.dcIn, dcOut = g.dcOut, lastClip = g.lastClip, meter = g.meter, clipPeak = g.clipPeak;
+        const v4f largest = splat (3.40282347e+38f);
+        for (int i = 0; i < n; ++i)
+        {
+            const v4f w = loadStep<P> (b.work + P * i);
+            // Kept finite (an overflow sticks at the largest float instead of becoming inf and
+            // then NaN), so enormous input cannot poison the blocker's state.
+            const v4f blocked = clamp (w - dcIn + g.dcCoeff * dcOut, -largest, largest);
+            dcIn = w;
+            dcOut = blocked;
+            v4f x = blocked * g.outputGain;
+
+            if constexpr (clip == Clip::ceiling)
+            {
+                const v4f p = x;
+                v4f o = clamp (p * g.drive, -g.ceiling, g.ceiling);
+                if (i == 0 && fullCeilingFirst)
+                {
+                    // Only a soft-mode lastClipOut can lift the two-sample peak above the
+                    // ceiling; after one ceiling sample it is back within it.
+                    const v4f peak = max (abs (o), abs ((lastClip + o) / splat (2.0f)));
+                    o = select (peak > g.ceiling, o * g.ceiling / peak, o);
+                }
+                lastClip = o;
+                x = o * g.inverseDrive;
+                const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
+                meter = select (a > meter, a, meter * splat (0.995f));
+                clipPeak = max (meter, clipPeak);
+            }
+            storeStep<P> (b.out + P * i, x);
+        }
+        g.dcIn = dcIn;
+        g.dcOut = dcOut;
+        g.lastClip = lastClip;
+        g.meter = meter;
+        g.clipPeak = clipPeak;
+    }
+
+    if constexpr (clip == Clip::soft)
+    {
+        for (int v = 0; v < vectors; v += 4)
+        {
+            const v4f p = load (b.out + v);
+            const v4f o = simd::tanh (p * g.drive);
+            const v4f x = o * g.inverseDrive;
+            const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
+            std::memcpy (b.work + v, &o, sizeof (o));
+            std::memcpy (b.out + v, &x, sizeof (x));
+            std::memcpy (b.activity + v, &a, sizeof (a));
+        }
+        v4f meter = g.meter, clipPeak = g.clipPeak;
+        for (int i = 0; i < n; ++i)
+        {
+            const v4f a = loadStep<P> (b.activity + P * i);
+            meter = select (a > meter, a, meter * splat (0.995f));
+            clipPeak = max (meter, clipPeak);
+        }
+        g.meter = meter;
+        g.clipPeak = clipPeak;
+        g.lastClip = loadStep<P> (b.work + P * (n - 1));
+    }
+    else if constexpr (clip == Clip::off)
+    {
+        g.clipPeak = max (g.meter, g.clipPeak);
+    }
+
+    // Output tap and de-interleave.
+    v4f peak = g.outPeak;
+    int v = 0;
+    for (; v + 4 <= count; v += 4)
+        peak = max (abs (load (b.out + v)), peak);
+    for (; v < count; ++v)
+    {
+        v4f tail = {};
+        tail[v % 4] = b.out[v];
+        peak = max (abs (tail), peak);
+    }
+    g.outPeak = peak;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < P; ++c)
+            main[c][offset + i] = b.out[P * i + c];
 }
 
-template <int numLanes, bool allButtonsIn, bool filtered, bool external>
-void runClip (Lanes& l, Clip clip, float* const* main, const float* const* sc, int n) noexcept
+template <int P, bool allButtonsIn, bool filtered, bool external, Clip clip>
+void runBlock (Group<P>& g, float* const* main, const float* const* sideChain, int numSamples,
+               bool fullCeilingFirst) noexcept
+{
+    Buffers buffers;
+    for (int offset = 0; offset < numSamples; offset += chunkSize)
+    {
+        runChunk<P, allButtonsIn, filtered, external, clip> (g, buffers, main, sideChain, offset,
+                                                              std::min (chunkSize, numSamples - offset),
+                                                              fullCeilingFirst && offset == 0);
+    }
+}
+
+template <int P, bool allButtonsIn, bool filtered, bool external>
+void runClip (Group<P>& g, Clip clip, float* const* main, const float* const* sc, int n, bool fullCeilingFirst) noexcept
 {
     switch (clip)
     {
-        case Clip::off:     runLanes<numLanes, allButtonsIn, filtered, external, Clip::off> (l, main, sc, 0, n); break;
-        case Clip::soft:    runLanes<numLanes, allButtonsIn, filtered, external, Clip::soft> (l, main, sc, 0, n); break;
-        case Clip::ceiling: runLanes<numLanes, allButtonsIn, filtered, external, Clip::ceiling> (l, main, sc, 0, n); break;
-        case Clip::ceilingAfterSoft:
-            runLanes<numLanes, allButtonsIn, filtered, external, Clip::ceilingAfterSoft> (l, main, sc, 0, 1);
-            runLanes<numLanes, allButtonsIn, filtered, external, Clip::ceiling> (l, main, sc, 1, n);
-            break;
+        case Clip::off:     runBlock<P, allButtonsIn, filtered, external, Clip::off> (g, main, sc, n, false); break;
+        case Clip::soft:    runBlock<P, allButtonsIn, filtered, external, Clip::soft> (g, main, sc, n, false); break;
+        case Clip::ceiling: runBlock<P, allButtonsIn, filtered, external, Clip::ceiling> (g, main, sc, n, fullCeilingFirst); break;
     }
 }
 
-template <int numLanes>
+template <int P>
 void runGroup (FET1176Compressor* const* models, bool external, float* const* main, const float* const* sc,
                int n, BlockPeaks& peaks) noexcept
 {
@@ -306,39 +460,38 @@ void runGroup (FET1176Compressor* const* models, bool external, float* const* ma
     const bool filtered = ! first.scFilterBypassed && first.scFilterState() != nullptr;
 
     Clip clip = Clip::off;
+    bool fullCeilingFirst = false;
     if (first.clipEnabled)
     {
         clip = first.limitOn ? Clip::ceiling : Clip::soft;
-        for (int c = 0; c < numLanes && clip == Clip::ceiling; ++c)
+        for (int c = 0; c < P; ++c)
             if (std::abs (models[c]->lastClipOut) > models[c]->limitCeiling)
-                clip = Clip::ceilingAfterSoft;
+                fullCeilingFirst = true;
     }
 
-    Lanes l;
-    loadLanes<numLanes> (l, models);
-    l.inputPeak = l.outputPeak = l.gainReductionPeak = l.clipPeak = splat (0.0f);
+    Group<P> g;
+    g.load (models);
 
-    // Four shapes of the detector, four of the clipper.
     if (allButtonsIn)
     {
         if (filtered)
-            external ? runClip<numLanes, true, true, true> (l, clip, main, sc, n)
-                     : runClip<numLanes, true, true, false> (l, clip, main, sc, n);
+            external ? runClip<P, true, true, true> (g, clip, main, sc, n, fullCeilingFirst)
+                     : runClip<P, true, true, false> (g, clip, main, sc, n, fullCeilingFirst);
         else
-            external ? runClip<numLanes, true, false, true> (l, clip, main, sc, n)
-                     : runClip<numLanes, true, false, false> (l, clip, main, sc, n);
+            external ? runClip<P, true, false, true> (g, clip, main, sc, n, fullCeilingFirst)
+                     : runClip<P, true, false, false> (g, clip, main, sc, n, fullCeilingFirst);
     }
     else
     {
         if (filtered)
-            external ? runClip<numLanes, false, true, true> (l, clip, main, sc, n)
-                     : runClip<numLanes, false, true, false> (l, clip, main, sc, n);
+            external ? runClip<P, false, true, true> (g, clip, main, sc, n, fullCeilingFirst)
+                     : runClip<P, false, true, false> (g, clip, main, sc, n, fullCeilingFirst);
         else
-            external ? runClip<numLanes, false, false, true> (l, clip, main, sc, n)
-                     : runClip<numLanes, false, false, false> (l, clip, main, sc, n);
+            external ? runClip<P, false, false, true> (g, clip, main, sc, n, fullCeilingFirst)
+                     : runClip<P, false, false, false> (g, clip, main, sc, n, fullCeilingFirst);
     }
 
-    storeLanes<numLanes> (l, models, peaks);
+    g.store (models, allButtonsIn, peaks);
 }
 
 // The loop shape of a channel: channels that agree can share one pass.

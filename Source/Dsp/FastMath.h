@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE__)
+ #include <xmmintrin.h>
+#endif
+
 namespace korvex::simd
 {
 typedef float v4f __attribute__ ((vector_size (16)));
@@ -26,12 +30,18 @@ inline v4f zeroUnless (v4i mask, v4f a) noexcept { return asFloat (asInt (a) & m
 
 inline v4f abs (v4f v) noexcept { return asFloat (asInt (v) & splati (0x7fffffff)); }
 
-// max/min as "a > b ? a : b": a NaN in a never wins.
+// max/min as "a > b ? a : b" and "a < b ? a : b": a NaN in a never wins. (maxps and minps
+// are exactly these.)
+#if defined(__SSE__)
+inline v4f max (v4f a, v4f b) noexcept { return (v4f) _mm_max_ps ((__m128) a, (__m128) b); }
+inline v4f min (v4f a, v4f b) noexcept { return (v4f) _mm_min_ps ((__m128) a, (__m128) b); }
+#else
 inline v4f max (v4f a, v4f b) noexcept { return select (a > b, a, b); }
 inline v4f min (v4f a, v4f b) noexcept { return select (a < b, a, b); }
+#endif
 
-// std::clamp semantics: v < lo ? lo : (hi < v ? hi : v).
-inline v4f clamp (v4f v, v4f lo, v4f hi) noexcept { return select (v < lo, lo, select (hi < v, hi, v)); }
+// std::clamp semantics for lo <= hi and non-NaN v: v < lo ? lo : (hi < v ? hi : v).
+inline v4f clamp (v4f v, v4f lo, v4f hi) noexcept { return max (min (v, hi), lo); }
 
 // Lanes holding a finite value (NaN and infinities give false).
 inline v4i isFinite (v4f v) noexcept { return abs (v) <= splat (3.40282347e+38f); }

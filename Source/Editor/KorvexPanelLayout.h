@@ -42,7 +42,9 @@ inline Areas computeAreas (float editorW, float editorH) noexcept
     const float middleH = rest - std::min (6.0f, rest);
 
     const float s = (wPos - 6.0f) / (frontPanelW + meterBezelW);
-    a.leftPanelArea = { 6.0f, bandTop, std::min (wPos, frontPanelW * s), std::min (middleH, frontPanelH * s) };
+    // Below 6 px of width s turns negative; the panels then collapse to nothing.
+    a.leftPanelArea = { 6.0f, bandTop, std::max (std::min (wPos, frontPanelW * s), 0.0f),
+                        std::max (std::min (middleH, frontPanelH * s), 0.0f) };
 
     const float leftW = a.leftPanelArea.getWidth();
     const float gap = std::min (6.0f, std::max (wPos - leftW, 0.0f));

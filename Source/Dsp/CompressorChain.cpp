@@ -98,7 +98,7 @@ enum class Clip
 // ones (side-chain filter, ballistics, DC blocker, clipper meter) one step per sample with one
 // channel per lane. The channels of a group are interleaved sample by sample in the chunk
 // buffers, so a four-lane vector holds two samples of two channels or four of one.
-constexpr int chunkSize = 64;
+constexpr int chunkSize = 128;
 
 // One group of P channels (1 or 2). Settings are replicated to match the interleaving: lane L
 // belongs to channel L % P. State uses lanes 0 to P-1.
@@ -338,20 +338,20 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
         x = zeroUnless (gr < splat (100.0f), x * pow10 (splat (-0.05f) * gr));
         const v4f colour = clamp ((g.colourBase + gr * colourPerDb) / splat (100.0f), splat (0.0f), splat (1.0f));
         const v4f xc = clamp (x, splat (-2.5f), splat (2.5f));
-        const v4f w = x + splat (0.15f) * colour * xc * xc - splat (0.08f) * colour * xc * xc * xc;
+        v4f w = x + splat (0.15f) * colour * xc * xc - splat (0.08f) * colour * xc * xc * xc;
+        // Bounded so the DC blocker's state cannot overflow (|state| < 2 * bound / (1 - dcCoeff)),
+        // whatever enormous values arrive: only samples above +680 dBFS are touched.
+        w = clamp (w, splat (-1.0e34f), splat (1.0e34f));
         std::memcpy (b.work + v, &w, sizeof (w));
     }
 
     // DC blocker and output gain, with the ceiling and its meter when that is the clipper.
     {
         v4f dcIn = g.dcIn, dcOut = g.dcOut, lastClip = g.lastClip, meter = g.meter, clipPeak = g.clipPeak;
-        const v4f largest = splat (3.40282347e+38f);
         for (int i = 0; i < n; ++i)
         {
             const v4f w = loadStep<P> (b.work + P * i);
-            // Kept finite (an overflow sticks at the largest float instead of becoming inf and
-            // then NaN), so enormous input cannot poison the blocker's state.
-            const v4f blocked = clamp (w - dcIn + g.dcCoeff * dcOut, -largest, largest);
+            const v4f blocked = w - dcIn + g.dcCoeff * dcOut;
             dcIn = w;
             dcOut = blocked;
             v4f x = blocked * g.outputGain;

@@ -1,14 +1,16 @@
 // processBlock cost on stereo 48 kHz blocks of 512 samples with a music-like signal, in the
 // modes that matter, next to juce::dsp::Compressor at comparable settings as the yardstick.
-// Counters: ns per sample and channel, and the real-time factor (audio time / processing time).
+// Counters: ns per sample and channel, and the real-time factor (audio time / processing time),
+// both from the CPU time of the benchmark thread (so a busy machine inflates them less than wall
+// time would). Each timed block includes copying the next 512 input samples in, the same for all.
 #include <benchmark/benchmark.h>
 
 #include "Processor/KorvexAudioProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -63,22 +65,28 @@ void setParameter (KorvexAudioProcessor& processor, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-void reportCounters (benchmark::State& state, double totalNs, int64_t blocks)
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+}
+
+void reportCounters (benchmark::State& state, int64_t blocks, double cpuSeconds)
 {
     const double sampleChannels = static_cast<double> (blocks) * blockSize * numChannels;
     const double audioSeconds = static_cast<double> (blocks) * blockSize / sampleRate;
-    state.counters["ns_per_sample_ch"] = totalNs / sampleChannels;
-    state.counters["realtime_factor"] = audioSeconds / (totalNs * 1.0e-9);
+    state.counters["ns_per_sample_ch"] = cpuSeconds * 1.0e9 / sampleChannels;
+    state.counters["realtime_factor"] = audioSeconds / cpuSeconds;
 }
 
-// Copies the next block of the signal into the buffer (not timed), then times the call.
 template <typename Process>
 void runBlocks (benchmark::State& state, juce::AudioBuffer<float>& buffer, bool withSideChain, Process&& process)
 {
     const auto& s = signal();
     int position = 0;
-    double totalNs = 0.0;
     int64_t blocks = 0;
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
     {
         for (int ch = 0; ch < numChannels; ++ch)
@@ -86,17 +94,11 @@ void runBlocks (benchmark::State& state, juce::AudioBuffer<float>& buffer, bool 
         if (withSideChain)
             buffer.copyFrom (numChannels, 0, s.sideChain.data() + position, blockSize);
         position = (position + blockSize) % (signalLength - blockSize);
-
-        const auto start = std::chrono::steady_clock::now();
         process();
-        const auto end = std::chrono::steady_clock::now();
-        const double ns = std::chrono::duration<double, std::nano> (end - start).count();
-        state.SetIterationTime (ns * 1.0e-9);
-        totalNs += ns;
         ++blocks;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    reportCounters (state, totalNs, blocks);
+    reportCounters (state, blocks, threadCpuSeconds() - cpuStart);
 }
 
 enum class Mode
@@ -154,11 +156,11 @@ void juceCompressor (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (korvexProcessBlock, defaults, Mode::defaults)->UseManualTime();
-BENCHMARK_CAPTURE (korvexProcessBlock, allButtonsIn_softClip, Mode::allButtonsInSoftClip)->UseManualTime();
-BENCHMARK_CAPTURE (korvexProcessBlock, externalSideChain, Mode::externalSideChain)->UseManualTime();
-BENCHMARK_CAPTURE (korvexProcessBlock, powerOff, Mode::powerOff)->UseManualTime();
-BENCHMARK (juceCompressor)->UseManualTime();
+BENCHMARK_CAPTURE (korvexProcessBlock, defaults, Mode::defaults);
+BENCHMARK_CAPTURE (korvexProcessBlock, allButtonsIn_softClip, Mode::allButtonsInSoftClip);
+BENCHMARK_CAPTURE (korvexProcessBlock, externalSideChain, Mode::externalSideChain);
+BENCHMARK_CAPTURE (korvexProcessBlock, powerOff, Mode::powerOff);
+BENCHMARK (juceCompressor);
 
 int main (int argc, char** argv)
 {

@@ -304,11 +304,17 @@ TEST_F (RenderFiles, UnwritableOutputIsAnIoError)
 
 }
 
-TEST_F (RenderFiles, ReadOnlyFolderIsAnIoError)
+TEST_F (RenderFiles, PermissionProblemsAreIoErrors)
 {
     const auto in = input ("in.wav", sine (2, 4800, rate, 220.0, 0.5f));
     if (runningAsRoot())
-        GTEST_SKIP() << "root writes into read-only folders; the permission case needs a normal user";
+        GTEST_SKIP() << "root reads and writes regardless of permissions; these cases need a normal user";
+
+    const auto hidden = input ("hidden.wav", sine (2, 4800, rate, 220.0, 0.5f));
+    ::chmod (hidden.getFullPathName().toRawUTF8(), 0);
+    const auto unreadable = renderFile (options (hidden, folder / "from-hidden.wav"));
+    EXPECT_EQ (unreadable.exitCode, exitIoError);
+    EXPECT_TRUE (unreadable.error.contains ("cannot open the input file")) << unreadable.error;
 
     const auto locked = folder / "locked";
     locked.createDirectory();

@@ -166,20 +166,20 @@ Image renderPowerToggle()
 
         // Shadow of the mounting nut on the panel.
         g.setGradientFill (juce::ColourGradient (Colour (0x9A000000), cx + 6, cy + 10, Colour (0x00000000), cx + 6,
-                                                 cy + 10 + 92, true));
-        g.fillEllipse (cx + 6 - 92, cy + 10 - 92, 184, 184);
+                                                 cy + 10 + 108, true));
+        g.fillEllipse (cx + 6 - 108, cy + 10 - 108, 216, 216);
 
         // Engraved escutcheon ring.
         {
-            juce::ColourGradient ring (Colour (0xFF8B9097), cx - 40, cy - 70, Colour (0xFF1C1E22), cx + 40, cy + 75,
+            juce::ColourGradient ring (Colour (0xFF8B9097), cx - 48, cy - 84, Colour (0xFF1C1E22), cx + 48, cy + 90,
                                        false);
             ring.addColour (0.5, Colour (0xFF4A4E55));
             g.setGradientFill (ring);
-            g.fillEllipse (cx - 78, cy - 78, 156, 156);
+            g.fillEllipse (cx - 94, cy - 94, 188, 188);
             g.setColour (Colour (0xCC000000));
-            g.drawEllipse (cx - 78, cy - 78, 156, 156, 2.0f);
+            g.drawEllipse (cx - 94, cy - 94, 188, 188, 2.4f);
             g.setColour (Colour (0xFF2A2D32));
-            g.fillEllipse (cx - 66, cy - 66, 132, 132);
+            g.fillEllipse (cx - 80, cy - 80, 160, 160);
         }
 
         // Hex nut, chromed.
@@ -188,7 +188,7 @@ Image renderPowerToggle()
             for (int i = 0; i < 6; ++i)
             {
                 const float a = pi / 6.0f + (float) i * pi / 3.0f;
-                const juce::Point<float> p (cx + 60.0f * std::cos (a), cy + 60.0f * std::sin (a));
+                const juce::Point<float> p (cx + 72.0f * std::cos (a), cy + 72.0f * std::sin (a));
                 if (i == 0)
                     hex.startNewSubPath (p);
                 else
@@ -205,18 +205,18 @@ Image renderPowerToggle()
             g.setColour (Colour (0xB3000000));
             g.strokePath (hex, juce::PathStrokeType (2.0f));
             // Flat washer face inside the nut.
-            juce::ColourGradient face (Colour (0xFFCDD1D6), cx - 30, cy - 40, Colour (0xFF3F434A), cx + 30, cy + 40,
+            juce::ColourGradient face (Colour (0xFFCDD1D6), cx - 36, cy - 48, Colour (0xFF3F434A), cx + 36, cy + 48,
                                        false);
             g.setGradientFill (face);
-            g.fillEllipse (cx - 40, cy - 40, 80, 80);
+            g.fillEllipse (cx - 48, cy - 48, 96, 96);
             g.setColour (Colour (0x99000000));
-            g.drawEllipse (cx - 40, cy - 40, 80, 80, 1.5f);
+            g.drawEllipse (cx - 48, cy - 48, 96, 96, 1.8f);
             // Threaded bushing.
             g.setColour (Colour (0xFF141517));
-            g.fillEllipse (cx - 27, cy - 27, 54, 54);
+            g.fillEllipse (cx - 32, cy - 32, 64, 64);
             for (int i = 0; i < 4; ++i)
             {
-                const float rr = 25.0f - (float) i * 3.0f;
+                const float rr = 30.0f - (float) i * 3.5f;
                 g.setColour (Colour (i % 2 == 0 ? 0x40FFFFFF : 0x66000000));
                 g.drawEllipse (cx - rr, cy - rr, 2 * rr, 2 * rr, 1.2f);
             }
@@ -224,17 +224,17 @@ Image renderPowerToggle()
 
         // Lever: a tapered chrome bat, foreshortened, pointing up (on) or down (off).
         const float dir = up ? -1.0f : 1.0f;
-        const float tipY = cy + dir * 104.0f;
+        const float tipY = cy + dir * 106.0f;
         auto leverPath = [&] (float ox, float oy)
         {
             juce::Path p;
-            p.startNewSubPath (cx - 17 + ox, cy + oy);
-            p.lineTo (cx - 12 + ox, tipY - dir * 10 + oy);
-            p.lineTo (cx + 12 + ox, tipY - dir * 10 + oy);
-            p.lineTo (cx + 17 + ox, cy + oy);
+            p.startNewSubPath (cx - 20 + ox, cy + oy);
+            p.lineTo (cx - 14 + ox, tipY - dir * 10 + oy);
+            p.lineTo (cx + 14 + ox, tipY - dir * 10 + oy);
+            p.lineTo (cx + 20 + ox, cy + oy);
             p.closeSubPath();
-            p.addEllipse (cx - 17 + ox, cy - 17 + oy, 34, 34);
-            p.addEllipse (cx - 21 + ox, tipY - 21 + oy, 42, 42);
+            p.addEllipse (cx - 20 + ox, cy - 20 + oy, 40, 40);
+            p.addEllipse (cx - 24 + ox, tipY - 24 + oy, 48, 48);
             return p;
         };
 
@@ -248,13 +248,13 @@ Image renderPowerToggle()
 
         {
             juce::Path stem;
-            stem.startNewSubPath (cx - 17, cy);
-            stem.lineTo (cx - 12, tipY - dir * 10);
-            stem.lineTo (cx + 12, tipY - dir * 10);
-            stem.lineTo (cx + 17, cy);
+            stem.startNewSubPath (cx - 20, cy);
+            stem.lineTo (cx - 14, tipY - dir * 10);
+            stem.lineTo (cx + 14, tipY - dir * 10);
+            stem.lineTo (cx + 20, cy);
             stem.closeSubPath();
-            stem.addEllipse (cx - 17, cy - 17, 34, 34);
-            juce::ColourGradient cyl (Colour (0xFF3A3E44), cx - 17, cy, Colour (0xFF2A2D31), cx + 17, cy, false);
+            stem.addEllipse (cx - 20, cy - 20, 40, 40);
+            juce::ColourGradient cyl (Colour (0xFF3A3E44), cx - 20, cy, Colour (0xFF2A2D31), cx + 20, cy, false);
             cyl.addColour (0.18, Colour (0xFFBFC4CA));
             cyl.addColour (0.32, Colour (0xFFFFFFFF));
             cyl.addColour (0.5, Colour (0xFF8E939A));
@@ -268,16 +268,16 @@ Image renderPowerToggle()
 
         // Ball end.
         {
-            juce::ColourGradient ball (Colour (0xFFFFFFFF), cx - 7, tipY - 9, Colour (0xFF33363B), cx + 16, tipY + 18,
+            juce::ColourGradient ball (Colour (0xFFFFFFFF), cx - 8, tipY - 10, Colour (0xFF33363B), cx + 18, tipY + 20,
                                        true);
             ball.addColour (0.25, Colour (0xFFD9DDE1));
             ball.addColour (0.6, Colour (0xFF7D8289));
             g.setGradientFill (ball);
-            g.fillEllipse (cx - 21, tipY - 21, 42, 42);
+            g.fillEllipse (cx - 24, tipY - 24, 48, 48);
             g.setColour (Colour (0x99000000));
-            g.drawEllipse (cx - 21, tipY - 21, 42, 42, 1.4f);
+            g.drawEllipse (cx - 24, tipY - 24, 42, 42, 1.4f);
             g.setColour (Colour (0xD9FFFFFF));
-            g.fillEllipse (cx - 11, tipY - 13, 9, 6);
+            g.fillEllipse (cx - 13, tipY - 15, 10, 7);
         }
     }
     return img;

@@ -111,9 +111,9 @@ void printKnob (Graphics& g, const KnobPrint& k, const std::vector<ScaleMark>& m
     drawKnobScale (g, k.centre, k.tickInner, k.tickLen, k.labelR, k.textH, m, minor);
     if (unit.isNotEmpty())
         drawPrinted (g, unit,
-                     { k.centre.x - k.textH * 2, k.centre.y + k.labelR * 0.74f - k.textH * 0.5f, k.textH * 4,
-                       k.textH },
-                     k.textH * 0.9f, Justification::centred, Colour (0xFFB9BBB6), true, 0.1f);
+                     { k.centre.x - k.textH * 2, k.centre.y + k.labelR - k.textH * 0.55f, k.textH * 4,
+                       k.textH * 1.1f },
+                     k.textH * 0.95f, Justification::centred, Colour (0xFFFFB020), true, 0.1f);
 }
 } // namespace
 
@@ -157,7 +157,7 @@ Image renderTopStrip (const EditorGeometry& geo)
                  Justification::centredLeft, Colour (0xFFFFB020), true, 0.2f);
 
     // Ventilation slots.
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 16; ++i)
     {
         const auto s = c.r (566.0f + (float) i * 19.0f, 30.0f, 6.0f, 46.0f);
         Path slot;

@@ -68,4 +68,36 @@ KORVEX_SNAPSHOT_SCENE ({ "editor",
                                  ed.getMonogram().onClick();
                          },
                          juce::Colour (0xFF000000) });
+
+// A magnified part of the window, for judging details: x, y, w, h in window pixels, zoom.
+class ZoomView : public juce::Component
+{
+public:
+    explicit ZoomView (const State& s)
+        : host (s),
+          region (getInt (s, "x", 0), getInt (s, "y", 0), getInt (s, "w", 275), getInt (s, "h", 158)),
+          zoom (getFloat (s, "zoom", 4.0f))
+    {
+        setSize (juce::roundToInt ((float) region.getWidth() * zoom), juce::roundToInt ((float) region.getHeight() * zoom));
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.drawImageAt (host.createComponentSnapshot (region, true, zoom), 0, 0);
+    }
+
+    EditorHost host;
+
+private:
+    juce::Rectangle<int> region;
+    float zoom;
+};
+
+KORVEX_SNAPSHOT_SCENE ({ "editor-zoom",
+                         "part of the plug-in window, magnified: x, y, w, h (window pixels), zoom; "
+                         "plus every key of the editor scene; give --size w*zoom x h*zoom",
+                         1100, 632,
+                         [] (const State& s) -> std::unique_ptr<juce::Component> { return std::make_unique<ZoomView> (s); },
+                         {},
+                         juce::Colour (0xFF000000) });
 } // namespace

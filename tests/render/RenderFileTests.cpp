@@ -331,6 +331,7 @@ TEST_F (RenderFiles, CommandLineExitCodesAndMessages)
     input ("in.wav", sine (2, 4800, rate, 220.0, 0.5f));
     (folder / "text.wav").replaceWithText ("not audio at all");
     (folder / "exists.wav").replaceWithText ("x");
+    input ("quad.wav", sine (4, 480, rate, 220.0, 0.5f));
 
     struct Case
     {
@@ -353,6 +354,8 @@ TEST_F (RenderFiles, CommandLineExitCodesAndMessages)
         { { "text.wav", "o7.wav" }, 1, "not a WAV, AIFF or FLAC file" },
         { { "in.wav", "o8.wav", "-c", "nosc.wav" }, 1, "cannot find the side-chain file" },
         { { "in.wav", "nodir/o9.wav" }, 1, "does not exist" },
+        { { "quad.wav", "o10.wav" }, 1, "has 4 channels; Korvex processes mono or stereo" },
+        { { "in.wav", "o11.wav", "-c", "quad.wav" }, 1, "the side-chain file \"quad.wav\" has 4 channels" },
     };
     const auto cwdBefore = juce::File::getCurrentWorkingDirectory();
     folder.dir.setAsCurrentWorkingDirectory(); // messages name files relative to here
@@ -371,7 +374,7 @@ TEST_F (RenderFiles, CommandLineExitCodesAndMessages)
     }
     cwdBefore.setAsCurrentWorkingDirectory();
 
-    for (auto* name : { "o1.wav", "o2.wav", "o3.wav", "o4.wav", "o5.mp3", "o6.wav", "o7.wav", "o8.wav" })
+    for (auto* name : { "o1.wav", "o2.wav", "o3.wav", "o4.wav", "o5.mp3", "o6.wav", "o7.wav", "o8.wav", "o10.wav", "o11.wav" })
         EXPECT_FALSE ((folder / name).exists()) << name;
     EXPECT_EQ ((folder / "exists.wav").loadFileAsString(), "x");
 }

@@ -64,9 +64,11 @@ public:
 
     void fillPath (const juce::Path& p, const juce::AffineTransform& t) override
     {
-        const auto b = p.getBounds();
+        const auto b = p.getBounds().transformedBy (t);
         if (b.getWidth() < 1.5f && b.getHeight() < 1.5f)
             smallPathFills.push_back ({ b, currentColour });
+        else
+            pathFills.push_back ({ b, currentColour });
 
         LowLevelGraphicsSoftwareRenderer::fillPath (p, t);
     }
@@ -78,7 +80,14 @@ public:
         LowLevelGraphicsSoftwareRenderer::drawImage (im, t);
     }
 
-    std::vector<Fill> pixelFills, smallPathFills, imageDraws;
+    void setFont (const juce::Font& f) override
+    {
+        fonts.push_back (f);
+        LowLevelGraphicsSoftwareRenderer::setFont (f);
+    }
+
+    std::vector<Fill> pixelFills, smallPathFills, pathFills, imageDraws;
+    std::vector<juce::Font> fonts;
 
 private:
     juce::Colour currentColour;

@@ -218,3 +218,19 @@ TEST (RatioButton, OnlyTheSelectedIndexIsDrawnPressed)
     EXPECT_FALSE (laftest::sameImage (none, paintWith (0)));
     EXPECT_FALSE (laftest::sameImage (paintWith (0), paintWith (5)));
 }
+
+TEST (RatioButton, CaptionIsBoldElevenWithItsOwnKerning)
+{
+    juce::Image image (juce::Image::ARGB, 50, 30, true);
+    laftest::RecordingContext context (image);
+    juce::Graphics g (context);
+    RatioSelector::drawButton (g, { 0.0f, 0.0f, 50.0f, 30.0f }, "ALL", false);
+
+    ASSERT_EQ (context.fonts.size(), 1u);  // set once for the three passes
+    for (const auto& font : context.fonts)
+    {
+        EXPECT_FLOAT_EQ (font.getHeight(), 11.0f);
+        EXPECT_TRUE (font.isBold());
+        EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), 0.06f);
+    }
+}

@@ -184,3 +184,47 @@ TEST_F (RubberButtonPaint, ClickTogglesTheLatch)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (button.getToggleState());
 }
+
+TEST_F (RubberButtonPaint, PadAndCaptionGeometryAt66By42)
+{
+    // Shadow (0.5, 0.5, 65, 41); pad 63 x 39 from (1.5, 1.5), or (1.5, 2.5) while held; caption
+    // bold, 0.24 x 39 = 9.36 high, kerning 0.1.
+    for (auto state : { juce::Button::buttonNormal, juce::Button::buttonDown })
+    {
+        laftest::RecordingContext* rec = nullptr;
+        std::unique_ptr<laftest::RecordingContext> keep;
+        paintButton (button, state, &rec, &keep);
+
+        const auto padTop = state == juce::Button::buttonDown ? 2.5f : 1.5f;
+        ASSERT_GE (rec->pathFills.size(), 3u);  // background, shadow, pad (then the rim's stroke)
+        auto near = [] (juce::Rectangle<float> a, juce::Rectangle<float> b) {
+            return std::abs (a.getX() - b.getX()) < 1e-3f && std::abs (a.getY() - b.getY()) < 1e-3f
+                   && std::abs (a.getWidth() - b.getWidth()) < 1e-3f && std::abs (a.getHeight() - b.getHeight()) < 1e-3f;
+        };
+        bool shadowSeen = false, padSeen = false;
+        for (const auto& f : rec->pathFills)
+        {
+            shadowSeen |= near (f.area, { 0.5f, 0.5f, 65.0f, 41.0f }) && f.colour.getARGB() == 0x80000000u;
+            padSeen |= near (f.area, { 1.5f, padTop, 63.0f, 39.0f })
+                       && f.colour == KorvexRubberButton::padColour (false, state == juce::Button::buttonDown);
+        }
+        EXPECT_TRUE (shadowSeen);
+        EXPECT_TRUE (padSeen);
+
+        ASSERT_FALSE (rec->fonts.empty());
+        const auto& font = rec->fonts.back();
+        EXPECT_NEAR (font.getHeight(), 9.36f, 1e-4f);
+        EXPECT_TRUE (font.isBold());
+        EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), 0.1f);
+    }
+}
+
+TEST_F (RubberButtonPaint, CaptionHeightIsCappedAtEleven)
+{
+    button.setSize (90, 80);
+    laftest::RecordingContext* rec = nullptr;
+    std::unique_ptr<laftest::RecordingContext> keep;
+    paintButton (button, juce::Button::buttonNormal, &rec, &keep);
+    ASSERT_FALSE (rec->fonts.empty());
+    EXPECT_FLOAT_EQ (rec->fonts.back().getHeight(), 11.0f);
+}

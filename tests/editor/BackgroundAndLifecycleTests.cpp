@@ -266,9 +266,81 @@ TEST (EditorLifecycle, OpeningAndClosingAHundredTimesLeaksNothing)
     for (int i = 10; i < 110; ++i)
         cycle (i);
     const long grown = residentKilobytes() - before;
+    RecordProperty ("residentGrowthKb", (int) grown);
 
     // Each window holds a 2.7 MB background and its children; a leaked window per open would
     // add hundreds of megabytes.
     EXPECT_LT (grown, 40 * 1024) << "resident memory grew by " << grown << " kB";
     EXPECT_EQ (KorvexLookAndFeel::knobFilmstripFrames, 128);
 }
+
+//==============================================================================
+// The artwork's moving parts.
+
+#if KORVEX_HAS_BINARY_ASSETS
+namespace
+{
+// Brightness 0 ... 1 of a pixel, ignoring alpha.
+float brightness (juce::Colour c) { return c.getPerceivedBrightness(); }
+} // namespace
+
+TEST (Assets, KnobPointerSweeps270DegreesWithTheFrames)
+{
+    const auto strip = KorvexAudioProcessorEditor::loadAsset ("knobStrip_png");
+    ASSERT_TRUE (strip.isValid());
+    const float pi = juce::MathConstants<float>::pi;
+
+    for (int frame : { 0, 16, 32, 64, 96, 127 })
+    {
+        const float position = (float) frame / 127.0f;
+        const float angle = pi * (1.25f + 1.5f * position); // clockwise from straight up
+        auto pixelAt = [&] (float a, float radius)
+        {
+            const int x = juce::roundToInt (150.0f + radius * std::sin (a));
+            const int y = juce::roundToInt (150.0f - radius * std::cos (a)) + frame * 300;
+            return strip.getPixelAt (x, y);
+        };
+        // The ivory pointer line lies along the frame's angle, not a quarter turn away.
+        const auto onPointer = pixelAt (angle, 45.0f);
+        EXPECT_GT (brightness (onPointer), 0.75f) << "frame " << frame;
+        EXPECT_EQ (onPointer.getAlpha(), 255) << "frame " << frame;
+        EXPECT_LT (brightness (pixelAt (angle + pi * 0.5f, 45.0f)), 0.6f) << "frame " << frame;
+        EXPECT_LT (brightness (pixelAt (angle + pi, 45.0f)), 0.6f) << "frame " << frame;
+    }
+    // Frame 0 points to the lower left, the last frame to the lower right.
+    auto isBright = [&] (int frame, float dx, float dy)
+    { return brightness (strip.getPixelAt (150 + (int) dx, frame * 300 + 150 + (int) dy)) > 0.75f; };
+    EXPECT_TRUE (isBright (0, -32.0f, 32.0f));
+    EXPECT_TRUE (isBright (127, 32.0f, 32.0f));
+    // The surround is transparent.
+    for (int frame : { 0, 127 })
+        EXPECT_EQ (strip.getPixelAt (2, frame * 300 + 2).getAlpha(), 0);
+}
+
+TEST (Assets, PowerToggleLeverIsDownWhenOffAndUpWhenOn)
+{
+    const auto toggle = KorvexAudioProcessorEditor::loadAsset ("powerToggle_png");
+    ASSERT_TRUE (toggle.isValid());
+    // The lever's ball end, 106 px from the pivot: below it in frame 0, above it in frame 1.
+    auto opaque = [&] (int x, int y) { return toggle.getPixelAt (x, y).getAlpha() == 255; };
+    EXPECT_TRUE (opaque (150, 150 + 106));
+    EXPECT_FALSE (opaque (150, 150 - 112));
+    EXPECT_TRUE (opaque (150, 300 + 150 - 106));
+    EXPECT_FALSE (opaque (150, 300 + 150 + 120));
+    for (auto corner : { juce::Point<int> (1, 1), juce::Point<int> (298, 1), juce::Point<int> (1, 598),
+                         juce::Point<int> (298, 598) })
+        EXPECT_EQ (toggle.getPixelAt (corner.x, corner.y).getAlpha(), 0);
+}
+
+TEST (Assets, MonogramsAreCutOut)
+{
+    for (const char* name : { "monogramSilver_png", "monogramGold_png" })
+    {
+        const auto image = KorvexAudioProcessorEditor::loadAsset (name);
+        ASSERT_TRUE (image.isValid()) << name;
+        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << name;
+        EXPECT_EQ (image.getPixelAt (image.getWidth() - 1, image.getHeight() - 1).getAlpha(), 0) << name;
+        EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getAlpha(), 255) << name;
+    }
+}
+#endif

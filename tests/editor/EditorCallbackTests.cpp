@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <thread>
+
 using editortest::HostRecorder;
 using editortest::OpenEditor;
 
@@ -65,6 +67,14 @@ TEST_F (EditorCallbacks, HostChangeOfRatioMovesTheLitButtonWithoutCallingBack)
 
     EXPECT_EQ (callbacks, 0);
     EXPECT_EQ (host.changes.size(), 4u); // only the host's own four changes, no echo
+}
+
+TEST_F (EditorCallbacks, RatioAutomationFromAnotherThreadArrivesOnTheMessageThread)
+{
+    std::thread audio ([this] { hostSets ("ratio", 3.0f); });
+    audio.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 3);
 }
 
 TEST_F (EditorCallbacks, RestoredStateMovesTheRatioColumn)

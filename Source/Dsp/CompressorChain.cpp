@@ -105,7 +105,7 @@ constexpr int chunkSize = 128;
 template <int P>
 struct Group
 {
-    v4f inputGain, outputGain, drive, inverseDrive, attackCoeff, releaseCoeff, slope, colourBase, dcCoeff, ceiling;
+    v4f inputGain, outputGain, drive, attackCoeff, releaseCoeff, slope, colourBase, dcCoeff, ceiling;
     v4f b0, b1, b2, a1, a2;
     v4f gr, dcIn, dcOut, s1, s2, lastClip, meter;
     v4f inPeak, outPeak, grPeak, clipPeak; // peak |x| at the level taps, peaks of gr and meter
@@ -119,7 +119,6 @@ struct Group
             inputGain[lane] = m.inputGain;
             outputGain[lane] = m.outputGain;
             drive[lane] = m.clipDriveGain;
-            inverseDrive[lane] = 1.0f / m.clipDriveGain;
             attackCoeff[lane] = m.attackCoeff;
             releaseCoeff[lane] = m.releaseCoeff;
             slope[lane] = 1.0f - 1.0f / m.ratioValue;
@@ -368,7 +367,7 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
                     o = select (peak > g.ceiling, o * g.ceiling / peak, o);
                 }
                 lastClip = o;
-                x = o * g.inverseDrive;
+                x = o / g.drive;
                 const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
                 meter = select (a > meter, a, meter * splat (0.995f));
                 clipPeak = max (meter, clipPeak);
@@ -388,7 +387,7 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
         {
             const v4f p = load (b.out + v);
             const v4f o = simd::tanh (p * g.drive);
-            const v4f x = o * g.inverseDrive;
+            const v4f x = o / g.drive;
             const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
             std::memcpy (b.work + v, &o, sizeof (o));
             std::memcpy (b.out + v, &x, sizeof (x));

@@ -1,11 +1,14 @@
 // korvex-art: writes the nine panel images into the given folder (normally Assets/).
-// With a second folder it also writes previews there: the panels assembled at the editor's
+// Usage: korvex-art <output dir> [preview dir] [--only <file name>]
+// With a preview folder it also writes previews there: the panels assembled at the editor's
 // size with every child's bounds outlined, and contact sheets of the filmstrips.
 #include "ArtCommon.h"
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <iostream>
+#include <map>
 
 using namespace KorvexArt;
 
@@ -64,37 +67,54 @@ int main (int argc, char** argv)
     outDir.createDirectory();
     const auto geo = editorGeometry();
 
-    const auto topStrip = renderTopStrip (geo);
-    const auto frontPanel = renderFrontPanel (geo);
-    const auto meterBezel = renderMeterBezel (geo);
-    const auto bottomStrip = renderBottomStrip (geo);
-    const auto knobStrip = renderKnobStrip();
-    const auto powerToggle = renderPowerToggle();
-    const auto monogramSilver = renderMonogram (878, 750, false);
-    const auto monogramGold = renderMonogram (1010, 911, true);
-    const auto aboutPhoto = renderAboutPhoto();
+    // "--only <file name>" regenerates one image (handy while tuning a single renderer).
+    juce::String only;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--only")
+            only = argv[i + 1];
+    const bool previews = argc > 2 && only.isEmpty();
 
-    const std::pair<const char*, const Image*> assets[] = {
-        { "topStrip.png", &topStrip },         { "frontPanel.png", &frontPanel },
-        { "meterBezel.png", &meterBezel },     { "bottomStrip.png", &bottomStrip },
-        { "knobStrip.png", &knobStrip },       { "powerToggle.png", &powerToggle },
-        { "monogramSilver.png", &monogramSilver }, { "monogramGold.png", &monogramGold },
-        { "aboutPhoto.png", &aboutPhoto },
+    const std::pair<const char*, std::function<Image()>> assets[] = {
+        { "topStrip.png", [&] { return renderTopStrip (geo); } },
+        { "frontPanel.png", [&] { return renderFrontPanel (geo); } },
+        { "meterBezel.png", [&] { return renderMeterBezel (geo); } },
+        { "bottomStrip.png", [&] { return renderBottomStrip (geo); } },
+        { "knobStrip.png", [] { return renderKnobStrip(); } },
+        { "powerToggle.png", [] { return renderPowerToggle(); } },
+        { "monogramSilver.png", [] { return renderMonogram (878, 750, false); } },
+        { "monogramGold.png", [] { return renderMonogram (1010, 911, true); } },
+        { "aboutPhoto.png", [] { return renderAboutPhoto(); } },
     };
 
     bool ok = true;
-    for (const auto& [name, image] : assets)
+    std::map<juce::String, Image> made;
+    for (const auto& [name, render] : assets)
     {
+        if (only.isNotEmpty() && only != name)
+            continue;
+        const auto image = render();
+        made[name] = image;
         const auto file = outDir.getChildFile (name);
-        const bool written = writePng (*image, file);
+        const bool written = writePng (image, file);
         ok = ok && written;
-        std::cout << name << "  " << image->getWidth() << " x " << image->getHeight()
-                  << (image->hasAlphaChannel() ? "  RGBA  " : "  RGB  ") << file.getSize() << " bytes"
+        std::cout << name << "  " << image.getWidth() << " x " << image.getHeight()
+                  << (image.hasAlphaChannel() ? "  RGBA  " : "  RGB  ") << file.getSize() << " bytes"
                   << (written ? "" : "  FAILED") << "\n";
     }
-
-    if (argc > 2)
+    if (only.isNotEmpty() && made.empty())
     {
+        std::cerr << "no image named " << only << "\n";
+        return 2;
+    }
+
+    if (previews)
+    {
+        const auto& topStrip = made["topStrip.png"];
+        const auto& frontPanel = made["frontPanel.png"];
+        const auto& meterBezel = made["meterBezel.png"];
+        const auto& bottomStrip = made["bottomStrip.png"];
+        const auto& knobStrip = made["knobStrip.png"];
+        const auto& powerToggle = made["powerToggle.png"];
         const juce::File prev (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
         prev.createDirectory();
         writePng (assembled (geo, topStrip, frontPanel, meterBezel, bottomStrip, true),

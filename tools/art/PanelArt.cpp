@@ -33,13 +33,6 @@ void anodisedSheen (Graphics& g, float w, float h)
     g.fillRect (0.0f, 0.0f, w, h);
 }
 
-Path roundedPlate (float w, float h, float corner)
-{
-    Path p;
-    p.addRoundedRectangle (0.0f, 0.0f, w, h, corner);
-    return p;
-}
-
 // Clears everything outside the plate's rounded outline.
 void trimCorners (Image& img, float corner)
 {

@@ -152,8 +152,14 @@ Image renderAboutPhoto()
         g.setGradientFill (juce::ColourGradient (Colour (0xE6000000), 0, horizon, Colour (0x00000000), 0,
                                                  horizon + 70, false));
         g.fillRect (0.0f, horizon, (float) w, 70.0f);
-        g.setColour (Colour (0x66FFD9A0));
-        g.fillRect (0.0f, horizon, (float) w, 1.0f);
+        // The panel's far edge catches a little of the room's warm light, softly (out of focus).
+        {
+            juce::ColourGradient edge (Colour (0x00FFD9A0), 0, horizon - 3.0f, Colour (0x00FFD9A0), 0, horizon + 4.0f,
+                                       false);
+            edge.addColour (0.45, Colour (0x30FFD9A0));
+            g.setGradientFill (edge);
+        }
+        g.fillRect (0.0f, horizon - 3.0f, (float) w, 7.0f);
     }
 
     // The knob itself, tilted away from the camera, from the same model as the filmstrip.

@@ -79,6 +79,8 @@ public:
           zoom (getFloat (s, "zoom", 4.0f))
     {
         setSize (juce::roundToInt ((float) region.getWidth() * zoom), juce::roundToInt ((float) region.getHeight() * zoom));
+        if (getBool (s, "about", false) && host.getEditor().getMonogram().onClick)
+            host.getEditor().getMonogram().onClick();
     }
 
     void paint (juce::Graphics& g) override

@@ -3,12 +3,7 @@
 #include "Dsp/CompressorChain.h"
 #include "Processor/StateRestore.h"
 
-#if __has_include("Editor/KorvexAudioProcessorEditor.h")
- #include "Editor/KorvexAudioProcessorEditor.h"
- #define KORVEX_HAS_EDITOR 1
-#else
- #define KORVEX_HAS_EDITOR 0
-#endif
+#include "Editor/KorvexAudioProcessorEditor.h"
 
 namespace
 {
@@ -73,11 +68,7 @@ KorvexAudioProcessor::~KorvexAudioProcessor()
 
 juce::AudioProcessorEditor* KorvexAudioProcessor::createEditor()
 {
-#if KORVEX_HAS_EDITOR
     return new KorvexAudioProcessorEditor (*this);
-#else
-    return new juce::GenericAudioProcessorEditor (*this);
-#endif
 }
 
 bool KorvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -253,7 +253,7 @@ TEST_F (HostParameters, Lv2Defaults)
 // writes them normalised (0, 0.2 ... 1), so a host reads "All Buttons In" for the default
 // "4:1" and picking "8:1" sends 0.4, which the plug-in takes as "2:1". Disabled until the
 // build corrects the generated dsp.ttl.
-TEST_F (HostParameters, DISABLED_Lv2RatioChoicesMatchThePlugin)
+TEST_F (HostParameters, Lv2RatioChoicesMatchThePlugin)
 {
     auto* plugin = loadUnprepared (Format::lv2);
     ASSERT_NE (plugin, nullptr);

@@ -238,9 +238,12 @@ struct Buffers
     alignas (16) float activity[2 * chunkSize + 4];
 };
 
-template <int P, bool allButtonsIn, bool filtered, bool external, Clip clip>
-void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* sideChain, int offset, int n,
-               bool fullCeilingFirst) noexcept
+// Input tap, input gain and detector up to the target gain reduction of every sample. A main
+// sample that is not finite after the input gain is processed as 0, a side-chain sample that is
+// not finite as silence.
+template <int P, bool allButtonsIn, bool filtered, bool external>
+void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* const* sideChain, int offset,
+                    int n) noexcept
 {
     const int count = P * n;
     const int vectors = (count + 3) & ~3;
@@ -260,8 +263,6 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
             b.detector[v] = 0.0f;
     }
 
-    // Input tap, input gain; a sample that is not finite after the gain is processed as 0, and
-    // a side-chain sample that is not finite as silence.
     for (int v = 0; v < vectors; v += 4)
     {
         const v4f raw = load (b.out + v);
@@ -311,24 +312,15 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
             std::memcpy (b.target + v, &t, sizeof (t));
         }
     }
+}
 
-    // Ballistics.
-    {
-        v4f gr = g.gr, peak = g.grPeak;
-        for (int i = 0; i < n; ++i)
-        {
-            const v4f t = loadStep<P> (b.target + P * i);
-            const v4f coeff = select (t > gr, g.attackCoeff, g.releaseCoeff);
-            gr = t + (gr - t) * coeff;
-            peak = max (gr, peak);
-            storeStep<P> (b.target + P * i, gr);
-        }
-        g.gr = gr;
-        g.grPeak = peak;
-    }
-
-    // Gain and colouration. gainReductionDb never drops below 0, so the depth is at least
-    // colourBase percent and the colouration is always active.
+// Gain and colouration, from the gain reduction the ballistics left in b.target.
+// gainReductionDb never drops below 0, so the depth is at least colourBase percent and the
+// colouration is always active.
+template <int P, bool allButtonsIn>
+void gainPhase (const Group<P>& g, Buffers& b, int n) noexcept
+{
+    const int vectors = (P * n + 3) & ~3;
     const v4f colourPerDb = splat (allButtonsIn ? 1.4f : 0.6f);
     for (int v = 0; v < vectors; v += 4)
     {
@@ -343,43 +335,84 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
         w = clamp (w, splat (-1.0e34f), splat (1.0e34f));
         std::memcpy (b.work + v, &w, sizeof (w));
     }
+}
 
-    // DC blocker and output gain, with the ceiling and its meter when that is the clipper.
+// The two long recursions, interleaved so that their latencies overlap: the ballistics of one
+// chunk (target to gain reduction, in place in b.target) and the DC blocker, output gain and
+// ceiling with its meter of the chunk before (b.work to b.out).
+template <int P, Clip clip>
+void recursionPhase (Group<P>& g, Buffers* ballistics, int ballisticsCount, Buffers* blocker, int blockerCount,
+                     bool fullCeilingFirst) noexcept
+{
+    v4f gr = g.gr, grPeak = g.grPeak;
+    v4f dcIn = g.dcIn, dcOut = g.dcOut, lastClip = g.lastClip, meter = g.meter, clipPeak = g.clipPeak;
+
+    const auto ballisticsStep = [&] (int i)
     {
-        v4f dcIn = g.dcIn, dcOut = g.dcOut, lastClip = g.lastClip, meter = g.meter, clipPeak = g.clipPeak;
-        for (int i = 0; i < n; ++i)
-        {
-            const v4f w = loadStep<P> (b.work + P * i);
-            const v4f blocked = w - dcIn + g.dcCoeff * dcOut;
-            dcIn = w;
-            dcOut = blocked;
-            v4f x = blocked * g.outputGain;
+        float* at = ballistics->target + P * i;
+        const v4f t = loadStep<P> (at);
+        const v4f coeff = select (t > gr, g.attackCoeff, g.releaseCoeff);
+        gr = t + (gr - t) * coeff;
+        grPeak = max (gr, grPeak);
+        storeStep<P> (at, gr);
+    };
 
-            if constexpr (clip == Clip::ceiling)
+    const auto blockerStep = [&] (int i, bool fullCeiling)
+    {
+        const v4f w = loadStep<P> (blocker->work + P * i);
+        const v4f blocked = w - dcIn + g.dcCoeff * dcOut;
+        dcIn = w;
+        dcOut = blocked;
+        v4f x = blocked * g.outputGain;
+
+        if constexpr (clip == Clip::ceiling)
+        {
+            const v4f p = x;
+            v4f o = clamp (p * g.drive, -g.ceiling, g.ceiling);
+            if (fullCeiling)
             {
-                const v4f p = x;
-                v4f o = clamp (p * g.drive, -g.ceiling, g.ceiling);
-                if (i == 0 && fullCeilingFirst)
-                {
-                    // Only a soft-mode lastClipOut can lift the two-sample peak above the
-                    // ceiling; after one ceiling sample it is back within it.
-                    const v4f peak = max (abs (o), abs ((lastClip + o) / splat (2.0f)));
-                    o = select (peak > g.ceiling, o * g.ceiling / peak, o);
-                }
-                lastClip = o;
-                x = o / g.drive;
-                const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
-                meter = select (a > meter, a, meter * splat (0.995f));
-                clipPeak = max (meter, clipPeak);
+                // Only a soft-mode lastClipOut can lift the two-sample peak above the ceiling;
+                // after one ceiling sample it is back within it.
+                const v4f peak = max (abs (o), abs ((lastClip + o) / splat (2.0f)));
+                o = select (peak > g.ceiling, o * g.ceiling / peak, o);
             }
-            storeStep<P> (b.out + P * i, x);
+            lastClip = o;
+            x = o / g.drive;
+            const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
+            meter = select (a > meter, a, meter * splat (0.995f));
+            clipPeak = max (meter, clipPeak);
         }
-        g.dcIn = dcIn;
-        g.dcOut = dcOut;
-        g.lastClip = lastClip;
-        g.meter = meter;
-        g.clipPeak = clipPeak;
+        storeStep<P> (blocker->out + P * i, x);
+    };
+
+    int iBallistics = 0, iBlocker = 0;
+    if (fullCeilingFirst && blockerCount > 0)
+        blockerStep (iBlocker++, true);
+    for (; iBallistics < ballisticsCount && iBlocker < blockerCount; ++iBallistics, ++iBlocker)
+    {
+        ballisticsStep (iBallistics);
+        blockerStep (iBlocker, false);
     }
+    for (; iBallistics < ballisticsCount; ++iBallistics)
+        ballisticsStep (iBallistics);
+    for (; iBlocker < blockerCount; ++iBlocker)
+        blockerStep (iBlocker, false);
+
+    g.gr = gr;
+    g.grPeak = grPeak;
+    g.dcIn = dcIn;
+    g.dcOut = dcOut;
+    g.lastClip = lastClip;
+    g.meter = meter;
+    g.clipPeak = clipPeak;
+}
+
+// Soft clipper and its meter (the soft mode), then the output tap and de-interleaving.
+template <int P, Clip clip>
+void outputPhase (Group<P>& g, Buffers& b, float* const* main, int offset, int n) noexcept
+{
+    const int count = P * n;
+    const int vectors = (count + 3) & ~3;
 
     if constexpr (clip == Clip::soft)
     {
@@ -409,7 +442,6 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
         g.clipPeak = max (g.meter, g.clipPeak);
     }
 
-    // Output tap and de-interleave.
     v4f peak = g.outPeak;
     int v = 0;
     for (; v + 4 <= count; v += 4)
@@ -426,16 +458,33 @@ void runChunk (Group<P>& g, Buffers& b, float* const* main, const float* const* 
             main[c][offset + i] = b.out[P * i + c];
 }
 
+// Chunk by chunk, two chunks in flight: while the DC blocker runs over chunk k, the ballistics
+// run over chunk k + 1.
 template <int P, bool allButtonsIn, bool filtered, bool external, Clip clip>
 void runBlock (Group<P>& g, float* const* main, const float* const* sideChain, int numSamples,
                bool fullCeilingFirst) noexcept
 {
-    Buffers buffers;
-    for (int offset = 0; offset < numSamples; offset += chunkSize)
+    Buffers buffers[2];
+    const auto chunkLength = [numSamples] (int offset) { return std::max (0, std::min (chunkSize, numSamples - offset)); };
+
+    detectorPhase<P, allButtonsIn, filtered, external> (g, buffers[0], main, sideChain, 0, chunkLength (0));
+    recursionPhase<P, clip> (g, &buffers[0], chunkLength (0), nullptr, 0, false);
+    gainPhase<P, allButtonsIn> (g, buffers[0], chunkLength (0));
+
+    int k = 0;
+    for (int offset = 0; offset < numSamples; offset += chunkSize, ++k)
     {
-        runChunk<P, allButtonsIn, filtered, external, clip> (g, buffers, main, sideChain, offset,
-                                                              std::min (chunkSize, numSamples - offset),
-                                                              fullCeilingFirst && offset == 0);
+        Buffers& current = buffers[k & 1];
+        Buffers& next = buffers[(k + 1) & 1];
+        const int n = chunkLength (offset);
+        const int nextN = chunkLength (offset + chunkSize);
+
+        if (nextN > 0)
+            detectorPhase<P, allButtonsIn, filtered, external> (g, next, main, sideChain, offset + chunkSize, nextN);
+        recursionPhase<P, clip> (g, &next, nextN, &current, n, fullCeilingFirst && offset == 0);
+        outputPhase<P, clip> (g, current, main, offset, n);
+        if (nextN > 0)
+            gainPhase<P, allButtonsIn> (g, next, nextN);
     }
 }
 

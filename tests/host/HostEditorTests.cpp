@@ -209,13 +209,13 @@ TEST_F (HostEditor, Vst3ReadmeScreenshot)
     ASSERT_NE (plugin, nullptr);
     // A working setting: driven into 8:1 with a fast attack, the side chain high-passed and the
     // clipper on, so the gain-reduction needle and the THD displays move.
-    setText (*plugin, "input", "18.0");
-    setText (*plugin, "output", "4.0");
+    setText (*plugin, "input", "12.0");
+    setText (*plugin, "output", "3.0");
     setText (*plugin, "attack", "0.120");
     setText (*plugin, "release", "240");
     setText (*plugin, "ratio", "8:1");
     setText (*plugin, "scCutoff", "86");
-    setText (*plugin, "clipDrive", "9.0");
+    setText (*plugin, "clipDrive", "5.0");
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);

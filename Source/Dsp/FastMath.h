@@ -97,19 +97,13 @@ inline v4f decibels (v4f u) noexcept
     return ef * splat (6.02059984f) + (lnMantissa * splat (8.68588924f) + ef * splat (7.1208092e-8f));
 }
 
-// 10^q for q in [-5, 0] (the gain of 0 to 100 dB of reduction). q * log2(10) is formed in
-// two parts (q split at 12 significant bits, log2(10) likewise) so that the exponent keeps
-// the float precision of q itself.
+// 10^q for q in [-5, 0] (the gain of 0 to 100 dB of reduction): 2^(q log2(10)) with the
+// exponent split into integer and fraction.
 inline v4f pow10 (v4f q) noexcept
 {
-    const v4f qh = asFloat (asInt (q) & splati (static_cast<int32_t> (0xfffff000u)));
-    const v4f ql = q - qh;
-    const v4f ch = splat (3.3212890625f), cl = splat (6.3903239e-4f); // log2(10) = ch + cl
-    const v4f zh = qh * ch;                                             // exact
-    const v4f zl = qh * cl + ql * ch + ql * cl;
-    const v4f n = roundNearest (zh);
-    const v4f f = (zh - n) + zl;
-    return exp2Fraction (f) * exp2Integer (n);
+    const v4f z = q * splat (3.32192809f);
+    const v4f n = roundNearest (z);
+    return exp2Fraction (z - n) * exp2Integer (n);
 }
 
 // tanh: a rational approximation (Lambert's continued fraction, relative error about 2e-7)

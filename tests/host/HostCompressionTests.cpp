@@ -183,6 +183,8 @@ TEST_F (HostCompression, Vst3SettledGainReductionFromAConstantDetector)
         ASSERT_EQ (gains.size(), 2u);
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_NEAR (-gains[(size_t) ch], c.expectedReductionDb, gainToleranceDb) << "channel " << ch;
+        RecordProperty ((juce::String (c.ratio) + " at " + juce::String (c.squareDb) + " dBFS").toStdString(),
+                        juce::String (-gains[0], 5).toStdString());
     }
 }
 
@@ -239,6 +241,7 @@ TEST_F (HostCompression, Vst3CeilingHoldsAndIsReached)
         auto buffer = sine (2, 24000, 997.0, 0.9f);
         process (*plugin, buffer);
         const float largest = peak (buffer, 2);
+        RecordProperty ((juce::String ("peak, drive ") + c.drive).toStdString(), juce::String (largest, 8).toStdString());
         // Float division by the drive gain: a few ulps either way.
         EXPECT_LE (largest, c.expectedPeak * (1.0 + 1.0e-6));
         EXPECT_GE (largest, c.expectedPeak * (1.0 - 1.0e-6)) << "the hot signal never reached the ceiling";
@@ -287,6 +290,7 @@ TEST_F (HostCompression, Vst3SoftClipperFollowsTanhOfWhatReachesIt)
             }
         // The plug-in's tanh approximation (relative error ~2e-7) and float rounding.
         EXPECT_LT (worst, 2.0e-6);
+        RecordProperty ((juce::String ("worst tanh error, drive ") + drive).toStdString(), juce::String (worst, 9).toStdString());
         if (driveGain == 1.0)
             EXPECT_GT (nearOne, 0) << "no sample reached the clipper near 1.0; the setup is too quiet or too hot";
         EXPECT_GT (peak (before, 2), 1.2f) << "the clipper was not driven";

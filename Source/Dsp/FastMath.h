@@ -77,7 +77,7 @@ inline v4f exp2Fraction (v4f f) noexcept
 }
 
 // 20 * log10(u) for finite u >= 1.2e-38 (normal floats): ln of the mantissa in
-// [sqrt(1/2), sqrt(2)) by the atanh series (truncation < 3e-10), exponent split in two
+// [sqrt(1/2), sqrt(2)) by the atanh series to s^7 (truncation < 3e-8), exponent split in two
 // constants so that large exponents keep their precision.
 inline v4f decibels (v4f u) noexcept
 {
@@ -86,8 +86,7 @@ inline v4f decibels (v4f u) noexcept
     const v4f m = asFloat (bits - (v4i) ((v4u) e << 23));
     const v4f s = (m - splat (1.0f)) / (m + splat (1.0f));
     const v4f s2 = s * s;
-    v4f p = splat (1.0f / 9.0f);
-    p = p * s2 + splat (1.0f / 7.0f);
+    v4f p = splat (1.0f / 7.0f);
     p = p * s2 + splat (1.0f / 5.0f);
     p = p * s2 + splat (1.0f / 3.0f);
     p = p * s2 + splat (1.0f);

@@ -171,10 +171,15 @@ struct Group
         float in = 0.0f, out = 0.0f, g = 0.0f, clip = 0.0f;
         for (int lane = 0; lane < 4; ++lane)
         {
+            // The level taps run four lanes wide over interleaved samples; the recursions use
+            // only the first P lanes.
             in = std::max (in, inPeak[lane]);
             out = std::max (out, outPeak[lane]);
-            g = std::max (g, grPeak[lane]);
-            clip = std::max (clip, clipPeak[lane]);
+            if (lane < P)
+            {
+                g = std::max (g, grPeak[lane]);
+                clip = std::max (clip, clipPeak[lane]);
+            }
         }
         // The level is monotonic in |x|, so the peak level is the level of the peak magnitude;
         // a NaN never became the peak and so reads as -100, as the level of a NaN does.

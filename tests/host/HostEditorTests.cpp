@@ -113,7 +113,21 @@ TEST_F (HostEditor, Vst3WindowIsFixedSizeDrawnAndSaved)
     playWhilePumping (*plugin, 300);
     ASSERT_NE (nativeWindowOf (*editor), 0ul);
 
-    const auto image = captureWindow (nativeWindowOf (*editor));
+    // The plug-in paints through the host's run loop; on a busy machine the first paint can come
+    // late, so a capture with an unpainted quarter is retried for up to three seconds.
+    const juce::Rectangle<int> quarters[] = { { 0, 0, 550, 315 }, { 550, 0, 550, 315 }, { 0, 315, 550, 315 }, { 550, 315, 550, 315 } };
+    const auto painted = [&] (const juce::Image& im) {
+        for (const auto& q : quarters)
+            if (luminanceDeviation (im.getClippedImage (q)) <= 5.0)
+                return false;
+        return true;
+    };
+    auto image = captureWindow (nativeWindowOf (*editor));
+    for (int retry = 0; retry < 10 && image.isValid() && image.getWidth() == editorWidth && ! painted (image); ++retry)
+    {
+        playWhilePumping (*plugin, 300);
+        image = captureWindow (nativeWindowOf (*editor));
+    }
     ASSERT_TRUE (image.isValid()) << "the window could not be read back from the X server";
     EXPECT_EQ (image.getWidth(), editorWidth);
     EXPECT_EQ (image.getHeight(), editorHeight);
@@ -130,8 +144,7 @@ TEST_F (HostEditor, Vst3WindowIsFixedSizeDrawnAndSaved)
     EXPECT_GT (luminanceDeviation (saved), 20.0) << "the captured window looks blank: " << file.getFullPathName();
 
     // A drawn panel differs from a black or grey fill in its four quarters, not just somewhere.
-    for (const auto& quarter : { juce::Rectangle<int> (0, 0, 550, 315), juce::Rectangle<int> (550, 0, 550, 315),
-                                 juce::Rectangle<int> (0, 315, 550, 315), juce::Rectangle<int> (550, 315, 550, 315) })
+    for (const auto& quarter : quarters)
         EXPECT_GT (luminanceDeviation (saved.getClippedImage (quarter)), 5.0) << quarter.toString();
 }
 

@@ -356,3 +356,25 @@ TEST_F (HostCompression, Vst3PowerOffIsBitExactWhateverTheSettings)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
+
+// With the side-chain bus disabled, switching the detector to the external input falls back to
+// the main input: the output is the same as with the switch off.
+TEST_F (HostCompression, Vst3ExternalDetectorWithoutSideChainBusUsesTheMainInput)
+{
+    auto* external = load (Format::vst3, rate, blockSize);
+    auto* internal = load (Format::vst3, rate, blockSize);
+    ASSERT_TRUE (external != nullptr && internal != nullptr);
+    ASSERT_FALSE (external->getBus (true, 1)->isEnabled());
+    setText (*external, "externalSc", "On");
+    setText (*internal, "externalSc", "Off");
+
+    auto a = sine (2, 24000, 997.0, 0.8f);
+    const auto input = a;
+    auto b = a;
+    process (*external, a);
+    process (*internal, b);
+    EXPECT_LT (a.getRMSLevel (0, 12000, 12000), input.getRMSLevel (0, 12000, 12000) * 0.9f) << "not compressed";
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}

@@ -106,7 +106,8 @@ inline v4f pow10 (v4f q) noexcept
 }
 
 // tanh: a rational approximation (Lambert's continued fraction, relative error about 2e-7)
-// for |v| <= 2, and 1 - 2 / (e^(2|v|) + 1) beyond, with the sign restored.
+// for |v| <= 2, and (e^(2|v|) - 1) / (e^(2|v|) + 1) beyond, with the sign restored. One
+// division serves both branches.
 inline v4f tanh (v4f v) noexcept
 {
     const v4f a = min (abs (v), splat (9.0f)); // tanh(9) rounds to 1
@@ -115,14 +116,13 @@ inline v4f tanh (v4f v) noexcept
     const v4f a2 = a * a;
     const v4f num = a * (splat (135135.0f) + a2 * (splat (17325.0f) + a2 * (splat (378.0f) + a2)));
     const v4f den = splat (135135.0f) + a2 * (splat (62370.0f) + a2 * (splat (3150.0f) + a2 * splat (28.0f)));
-    const v4f small = num / den;
 
     const v4f z = a * splat (2.88539008f); // 2|v| log2(e)
     const v4f n = roundNearest (z);
     const v4f e2 = exp2Fraction (z - n) * exp2Integer (n);
-    const v4f large = splat (1.0f) - splat (2.0f) / (e2 + splat (1.0f));
 
-    const v4f t = select (a <= splat (2.0f), small, large);
+    const v4i small = a <= splat (2.0f);
+    const v4f t = select (small, num, e2 - splat (1.0f)) / select (small, den, e2 + splat (1.0f));
     return asFloat (asInt (t) | asInt (sign));
 }
 

@@ -48,6 +48,8 @@ public:
 
     explicit RecordingContext (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
 
+    using juce::LowLevelGraphicsSoftwareRenderer::fillRect;
+
     void setFill (const juce::FillType& f) override
     {
         currentColour = f.isColour() ? f.colour : juce::Colour();

@@ -359,9 +359,9 @@ TEST_P (StateBadInput, ParametersStayFiniteAndInRange)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, StateBadInput, ::testing::ValuesIn (badInputs()),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")
+                              return juce::String (testInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")
                                                                      .replaceCharacter (' ', '_').toStdString();
                           });
 
@@ -419,6 +419,8 @@ TEST (StateNumbers, ParseFiniteNumber)
         const auto parsed = korvex::parseFiniteNumber (c.value);
         ASSERT_EQ (parsed.has_value(), c.expected.has_value());
         if (parsed)
+        {
             EXPECT_DOUBLE_EQ (*parsed, *c.expected);
+        }
     }
 }

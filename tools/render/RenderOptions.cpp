@@ -24,9 +24,9 @@ constexpr OptionSpec optionSpecs[] = {
 
 const OptionSpec* findOption (const juce::String& name)
 {
-    for (auto& spec : optionSpecs)
-        if (name == spec.longName || (spec.shortName[0] != '\0' && name == spec.shortName))
-            return &spec;
+    for (auto& option : optionSpecs)
+        if (name == option.longName || (option.shortName[0] != '\0' && name == option.shortName))
+            return &option;
     return nullptr;
 }
 
@@ -80,15 +80,15 @@ ParsedArguments parseArguments (const juce::StringArray& args, const juce::File&
             hasInlineValue = true;
         }
 
-        const auto* spec = findOption (name);
-        if (spec == nullptr)
+        const auto* option = findOption (name);
+        if (option == nullptr)
         {
             fail ("unknown option " + name.quoted());
             continue;
         }
 
         juce::String value;
-        if (spec->takesValue)
+        if (option->takesValue)
         {
             if (hasInlineValue)
                 value = inlineValue;
@@ -106,7 +106,7 @@ ParsedArguments parseArguments (const juce::StringArray& args, const juce::File&
             continue;
         }
 
-        const juce::String longName (spec->longName);
+        const juce::String longName (option->longName);
         if (longName == "--set")
         {
             const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();

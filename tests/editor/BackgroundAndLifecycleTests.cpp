@@ -234,6 +234,7 @@ TEST (EditorLifecycle, ProcessorCreatesThisEditor)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     EXPECT_NE (dynamic_cast<KorvexAudioProcessorEditor*> (editor.get()), nullptr);
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
+    processor.editorBeingDeleted (editor.get()); // as a host's wrapper does before deleting it
     editor.reset();
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
@@ -256,6 +257,7 @@ TEST (EditorLifecycle, OpeningAndClosingAHundredTimesLeaksNothing)
         if (i % 7 == 0)
             korvex->getRatioSelector().onChange (i % 6);
         mm->runDispatchLoopUntil (2); // let the meters' timers and async updates run
+        processor.editorBeingDeleted (editor.get());
         editor.reset();
         ASSERT_EQ (processor.getActiveEditor(), nullptr);
     };

@@ -96,16 +96,18 @@ TEST_F (HostParameters, Vst3ValueTextsAndRanges)
     }
 }
 
+// Every parameter's default as a host sees it, normalised.
+constexpr struct { const char* id; float normalised; } defaultPositions[] = {
+    { "input", 20.0f / 70.0f }, { "output", 40.0f / 64.0f }, { "attack", 1.0f }, { "release", 0.0f },
+    { "ratio", 0.2f }, { "scCutoff", 0.0f }, { "power", 1.0f }, { "clipDrive", 0.0f },
+    { "clipOn", 1.0f }, { "limit", 1.0f }, { "externalSc", 0.0f },
+};
+
 TEST_F (HostParameters, Vst3DefaultsAndSteps)
 {
     auto* plugin = loadUnprepared (Format::vst3);
     ASSERT_NE (plugin, nullptr);
-    const struct { const char* id; float normalised; } defaults[] = {
-        { "input", 20.0f / 70.0f }, { "output", 40.0f / 64.0f }, { "attack", 1.0f }, { "release", 0.0f },
-        { "ratio", 0.2f }, { "scCutoff", 0.0f }, { "power", 1.0f }, { "clipDrive", 0.0f },
-        { "clipOn", 1.0f }, { "limit", 1.0f }, { "externalSc", 0.0f },
-    };
-    for (const auto& d : defaults)
+    for (const auto& d : defaultPositions)
     {
         SCOPED_TRACE (d.id);
         auto* p = findParameter (*plugin, Format::vst3, d.id);
@@ -231,12 +233,7 @@ TEST_F (HostParameters, Lv2Defaults)
     auto* plugin = loadUnprepared (Format::lv2);
     ASSERT_NE (plugin, nullptr);
 
-    const struct { const char* id; float normalised; } defaults[] = {
-        { "input", 20.0f / 70.0f }, { "output", 40.0f / 64.0f }, { "attack", 1.0f }, { "release", 0.0f },
-        { "ratio", 0.2f }, { "scCutoff", 0.0f }, { "power", 1.0f }, { "clipDrive", 0.0f },
-        { "clipOn", 1.0f }, { "limit", 1.0f }, { "externalSc", 0.0f },
-    };
-    for (const auto& d : defaults)
+    for (const auto& d : defaultPositions)
     {
         SCOPED_TRACE (d.id);
         auto* p = findParameter (*plugin, Format::lv2, d.id);

@@ -56,11 +56,16 @@ constexpr juce::uint8 taglineAlpha = 0xD9;
 constexpr juce::uint32 separatorColour = 0x99000000;
 } // namespace
 
-const char* const KorvexAboutOverlay::webDomain = "ombrel-system.example";
+// The address and the version come from the build (CMakeLists.txt), like the plug-in's
+// identity that hosts read.
+juce::String KorvexAboutOverlay::webDomain()
+{
+    return websiteUrl().getDomain();
+}
 
 juce::URL KorvexAboutOverlay::websiteUrl()
 {
-    return juce::URL (juce::String ("https://") + webDomain);
+    return juce::URL (JucePlugin_ManufacturerWebsite);
 }
 
 juce::String KorvexAboutOverlay::copyrightNotice()
@@ -70,7 +75,7 @@ juce::String KorvexAboutOverlay::copyrightNotice()
 
 juce::String KorvexAboutOverlay::versionText()
 {
-    return "v1.1.3";
+    return "v" JucePlugin_VersionString;
 }
 
 KorvexAboutOverlay::KorvexAboutOverlay()
@@ -208,9 +213,9 @@ void KorvexAboutOverlay::paint (juce::Graphics& g)
     const auto linkFont = makeFont (15.0f, juce::Font::bold, 0.04f);
     g.setColour (juce::Colour (KorvexColours::amber));
     g.setFont (linkFont);
-    g.drawFittedText (webDomain, linkBounds.toNearestInt(), juce::Justification::centredLeft, 1);
+    g.drawFittedText (webDomain(), linkBounds.toNearestInt(), juce::Justification::centredLeft, 1);
     const auto underlineY = linkBounds.getBottom() - 3.0f;
-    g.drawLine (linkBounds.getX(), underlineY, linkBounds.getX() + linkFont.getStringWidthFloat (webDomain), underlineY, 1.0f);
+    g.drawLine (linkBounds.getX(), underlineY, linkBounds.getX() + linkFont.getStringWidthFloat (webDomain()), underlineY, 1.0f);
 
     drawSeal (g, l.sealCentre, l.sealRadius);
 

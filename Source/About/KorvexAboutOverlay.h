@@ -48,7 +48,7 @@ public:
 
     static constexpr float sealTiltDegrees = -8.0f;  // anticlockwise on screen
 
-    static const char* const webDomain;
+    static juce::String webDomain();  // the site's address as the link shows it
     static juce::URL websiteUrl();
     static juce::String copyrightNotice();
     static juce::String versionText();

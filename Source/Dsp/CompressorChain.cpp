@@ -19,24 +19,19 @@ float dbToGain (float db) noexcept
 }
 } // namespace
 
-BlockSettings BlockSettings::fromRaw (float input, float output, float attack, float release, float ratio,
-                                      float scCutoff, float power, float clipDrive, float clipOnRaw,
-                                      float limit, float externalSc, bool sideChainHasChannels) noexcept
+BlockSettings::BlockSettings (const params::Values& v, bool sideChainHasChannels) noexcept
+    : ratioIndex (params::ratios::clampIndex (v.ratioIndex)),
+      inputGain (dbToGain (v.inputDb)),
+      outputGain (dbToGain (v.outputDb)),
+      driveGain (dbToGain (v.clipDriveDb)),
+      attackMs (std::clamp (v.attackMs, params::attack.minimum, params::attack.maximum)),
+      releaseMs (std::clamp (v.releaseMs, params::release.minimum, params::release.maximum)),
+      cutoffHz (v.scCutoffHz),
+      powerOn (v.powerOn),
+      clipOn (v.clipOn),
+      ceilingMode (v.limitOn),
+      externalDetector (v.externalSc && sideChainHasChannels)
 {
-    BlockSettings s;
-    int index = static_cast<int> (ratio);
-    s.ratioIndex = index > 5 ? 5 : (index < 0 ? 0 : index);
-    s.inputGain = dbToGain (input);
-    s.outputGain = dbToGain (output);
-    s.driveGain = dbToGain (clipDrive);
-    s.attackMs = std::clamp (attack, 0.02f, 0.8f);
-    s.releaseMs = std::clamp (release, 50.0f, 1100.0f);
-    s.cutoffHz = scCutoff;
-    s.powerOn = power > 0.5f;
-    s.clipOn = clipOnRaw > 0.5f;
-    s.ceilingMode = limit > 0.5f;
-    s.externalDetector = externalSc > 0.5f && sideChainHasChannels;
-    return s;
 }
 
 float sampleLevelDb (float sample) noexcept
@@ -53,21 +48,21 @@ void applySettings (FET1176Compressor& c, const BlockSettings& s) noexcept
     if (! approximatelyEqual (c.attackMs, s.attackMs))
     {
         c.attackMs = s.attackMs;
-        c.ratioValue = FET1176Compressor::ratioForIndex (c.ratioIndex);
+        c.ratioValue = params::ratios::ratioFor (c.ratioIndex);
         c.updateTimeCoeffs();
     }
 
     if (! approximatelyEqual (c.releaseMs, s.releaseMs))
     {
         c.releaseMs = s.releaseMs;
-        c.ratioValue = FET1176Compressor::ratioForIndex (c.ratioIndex);
+        c.ratioValue = params::ratios::ratioFor (c.ratioIndex);
         c.updateTimeCoeffs();
     }
 
     if (c.ratioIndex != s.ratioIndex)
     {
         c.ratioIndex = s.ratioIndex;
-        c.ratioValue = FET1176Compressor::ratioForIndex (c.ratioIndex);
+        c.ratioValue = params::ratios::ratioFor (c.ratioIndex);
         c.updateTimeCoeffs();
     }
 
@@ -509,7 +504,7 @@ void runGroup (FET1176Compressor* const* models, bool external, float* const* ma
                int n, BlockPeaks& peaks) noexcept
 {
     const auto& first = *models[0];
-    const bool allButtonsIn = first.ratioIndex == FET1176Compressor::allButtonsInIndex;
+    const bool allButtonsIn = params::ratios::isAllButtonsIn (first.ratioIndex);
     const bool filtered = ! first.scFilterBypassed && first.scFilterState() != nullptr;
 
     Clip clip = Clip::off;

@@ -1,28 +1,28 @@
 #pragma once
 
 #include "Dsp/FET1176Compressor.h"
+#include "Processor/ParameterTable.h"
 
 namespace korvex
 {
-// The parameter values of one block, read once from the raw parameter values and derived.
+// The settings of one block as the chain uses them: gains instead of dB, times limited to
+// their ranges, the external detector only when the side chain has channels.
 struct BlockSettings
 {
-    int ratioIndex = 1;
+    int ratioIndex = params::ratios::defaultIndex;
     float inputGain = 1.0f;
     float outputGain = 1.0f;
     float driveGain = 1.0f;
-    float attackMs = 0.8f;
-    float releaseMs = 50.0f;
-    float cutoffHz = 20.0f;
+    float attackMs = params::attack.defaultValue;
+    float releaseMs = params::release.defaultValue;
+    float cutoffHz = params::scCutoff.defaultValue;
     bool powerOn = true;
     bool clipOn = true;
     bool ceilingMode = true;
     bool externalDetector = false;
 
-    // Raw values in parameter units (dB, ms, Hz, choice index, 0/1), in host order.
-    static BlockSettings fromRaw (float input, float output, float attack, float release, float ratio,
-                                  float scCutoff, float power, float clipDrive, float clipOn,
-                                  float limit, float externalSc, bool sideChainHasChannels) noexcept;
+    BlockSettings() = default;
+    BlockSettings (const params::Values& values, bool sideChainHasChannels) noexcept;
 };
 
 // Block peaks gathered over every main channel, published as the meter feeds.

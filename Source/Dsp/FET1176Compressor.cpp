@@ -1,5 +1,7 @@
 #include "Dsp/FET1176Compressor.h"
 
+#include "Processor/ParameterTable.h"
+
 #include <cmath>
 #include <limits>
 
@@ -71,9 +73,9 @@ const float* FET1176Compressor::scFilterState() const noexcept
 
 void FET1176Compressor::updateTimeCoeffs() noexcept
 {
-    const bool allButtonsIn = ratioIndex == allButtonsInIndex;
-    const float attackScale = allButtonsIn ? 0.4f : 1.0f;
-    const float releaseScale = allButtonsIn ? 0.5f : 1.0f;
+    const bool allButtonsIn = params::ratios::isAllButtonsIn (ratioIndex);
+    const float attackScale = allButtonsIn ? params::ratios::allButtonsInAttackScale : 1.0f;
+    const float releaseScale = allButtonsIn ? params::ratios::allButtonsInReleaseScale : 1.0f;
 
     const float a = attackMs * attackScale;
     const float attackSeconds = a > 0.001f ? a * 0.001f : 0.000001f;
@@ -138,8 +140,8 @@ void FET1176Compressor::prepare (double newSampleRate, float newDcCoeff)
     // Sizes the filter's state for second order here, off the audio thread, and clears it.
     scFilter.reset();
 
-    if (ratioIndex >= 0 && ratioIndex <= 5)
-        ratioValue = ratioTable[ratioIndex];
+    if (ratioIndex >= 0 && ratioIndex < params::ratios::count)
+        ratioValue = params::ratios::values[(size_t) ratioIndex];
 
     updateTimeCoeffs();
 }

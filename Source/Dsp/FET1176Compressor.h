@@ -9,9 +9,6 @@ namespace korvex
 // Plain data; the block loop (CompressorChain) works on the fields.
 struct FET1176Compressor
 {
-    static constexpr float ratioTable[6] = { 2.0f, 4.0f, 8.0f, 12.0f, 20.0f, 20.0f };
-    static constexpr int allButtonsInIndex = 5;
-
     double sampleRate = 44100.0;
     float colourAmount = 0.0f;
     float dcCoeff = 0.995f;
@@ -54,11 +51,6 @@ struct FET1176Compressor
     // runs inline; null while the filter is not second order (before the first prepare).
     float* scFilterState() noexcept;
     const float* scFilterState() const noexcept;
-
-    static float ratioForIndex (int index) noexcept
-    {
-        return ratioTable[index < 0 ? 0 : (index > 5 ? 5 : index)];
-    }
 };
 
 // Float comparison with tolerances relative to the larger magnitude: equal when the

@@ -27,8 +27,8 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       vuMeter (p),
-      thdScope (&p.meterThd, p.parameterState.getRawParameterValue ("power")),
-      thdMeter (&p.meterThd, p.parameterState.getRawParameterValue ("power"))
+      thdScope (&p.meterThd, p.parameterState.getRawParameterValue (params::power.id)),
+      thdMeter (&p.meterThd, p.parameterState.getRawParameterValue (params::power.id))
 {
     monogram.image = loadAsset ("monogramGold_png");
     monogram.setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -49,12 +49,12 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     meterBezelImage = loadAsset ("meterBezel_png");
     bottomStripImage = loadAsset ("bottomStrip_png");
 
-    setupKnob (inputKnob, "input", "INPUT");
-    setupKnob (outputKnob, "output", "OUTPUT");
-    setupKnob (attackKnob, "attack", "ATTACK");
-    setupKnob (releaseKnob, "release", "RELEASE");
-    setupKnob (scCutoffKnob, "scCutoff", "SC HPF");
-    setupKnob (clipDriveKnob, "clipDrive", "DRIVE");
+    setupKnob (inputKnob, params::input.id, "INPUT");
+    setupKnob (outputKnob, params::output.id, "OUTPUT");
+    setupKnob (attackKnob, params::attack.id, "ATTACK");
+    setupKnob (releaseKnob, params::release.id, "RELEASE");
+    setupKnob (scCutoffKnob, params::scCutoff.id, "SC HPF");
+    setupKnob (clipDriveKnob, params::clipDrive.id, "DRIVE");
 
     ratioSelector.setVertical (true);
     {
@@ -64,18 +64,18 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
         ratioSelector.setButtonSpans (spans);
     }
     addAndMakeVisible (ratioSelector);
-    if (const auto* raw = processorRef.parameterState.getRawParameterValue ("ratio"))
-        ratioSelector.setSelectedIndex (juce::jlimit (0, 5, (int) raw->load()));
+    if (const auto* raw = processorRef.parameterState.getRawParameterValue (params::ratio.id))
+        ratioSelector.setSelectedIndex (params::ratio.choiceIndex (raw->load()));
     ratioSelector.onChange = [this] (int index)
     {
-        if (auto* param = processorRef.parameterState.getParameter ("ratio"))
+        if (auto* param = processorRef.parameterState.getParameter (params::ratio.id))
             param->setValueNotifyingHost (param->convertTo0to1 ((float) index));
     };
     // Host-side changes move the lit button; setSelectedIndex never calls onChange, so there
     // is no loop back into the parameter.
-    if (auto* param = processorRef.parameterState.getParameter ("ratio"))
+    if (auto* param = processorRef.parameterState.getParameter (params::ratio.id))
         ratioAttachment = std::make_unique<juce::ParameterAttachment> (
-            *param, [this] (float value) { ratioSelector.setSelectedIndex (juce::jlimit (0, 5, (int) value)); });
+            *param, [this] (float value) { ratioSelector.setSelectedIndex (params::ratio.choiceIndex (value)); });
 
     meterModeSelector.setVertical (false);
     addAndMakeVisible (meterModeSelector);
@@ -84,7 +84,7 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     vuMeter.setMode (1);
 
     addAndMakeVisible (powerButton);
-    powerAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, "power", powerButton);
+    powerAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, params::power.id, powerButton);
 
     addAndMakeVisible (powerLed);
     powerLed.setWatchedButton (&powerButton);
@@ -94,9 +94,9 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     addAndMakeVisible (thdMeter);
 
     addAndMakeVisible (clipButton);
-    clipAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, "clipOn", clipButton);
+    clipAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, params::clipOn.id, clipButton);
     addAndMakeVisible (limitButton);
-    limitAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, "limit", limitButton);
+    limitAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, params::limit.id, limitButton);
 
     addAndMakeVisible (hzDisplay);
     hzDisplay.numChars = 6;
@@ -156,11 +156,11 @@ void KorvexAudioProcessorEditor::setupKnob (KorvexKnob& knob, const juce::String
 
 KorvexKnob& KorvexAudioProcessorEditor::getKnob (const juce::String& id) noexcept
 {
-    if (id == "output")    return outputKnob;
-    if (id == "attack")    return attackKnob;
-    if (id == "release")   return releaseKnob;
-    if (id == "scCutoff")  return scCutoffKnob;
-    if (id == "clipDrive") return clipDriveKnob;
+    if (id == params::output.id)    return outputKnob;
+    if (id == params::attack.id)    return attackKnob;
+    if (id == params::release.id)   return releaseKnob;
+    if (id == params::scCutoff.id)  return scCutoffKnob;
+    if (id == params::clipDrive.id) return clipDriveKnob;
     return inputKnob;
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Processor/ParameterTable.h"
+
 #include <array>
 #include <functional>
 
@@ -12,7 +14,7 @@ namespace korvex
 class RatioSelector : public juce::Component
 {
 public:
-    static constexpr int numButtons = 6;
+    static constexpr int numButtons = params::ratios::count;
 
     RatioSelector();
 
@@ -36,7 +38,7 @@ public:
     static void drawButton (juce::Graphics&, juce::Rectangle<float> bounds, const juce::String& text, bool pressed);
 
     std::function<void (int)> onChange;
-    juce::StringArray labels { "2:1", "4:1", "8:1", "12:1", "20:1", "ALL" };
+    juce::StringArray labels { params::ratios::panelLabels.data(), numButtons };
 
 private:
     int selectedIndex = 0;

@@ -136,7 +136,7 @@ juce::Colour KorvexNeedleVU::needleColour (bool powerOn) noexcept
 
 bool KorvexNeedleVU::isPowerOn() const noexcept
 {
-    if (auto* power = processor.parameterState.getRawParameterValue ("power"))
+    if (auto* power = processor.parameterState.getRawParameterValue (params::power.id))
         return power->load() > 0.5f;
 
     return true;

@@ -7,44 +7,9 @@
 
 namespace korvex
 {
-namespace
-{
-juce::NormalisableRange<float> skewedRange (float min, float max, float step, float skew)
-{
-    return juce::NormalisableRange<float> (min, max, step, skew, false);
-}
-
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const char* id, const char* name,
-                                                       juce::NormalisableRange<float> range,
-                                                       float defaultValue, const char* unit)
-{
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue,
-                                                        juce::AudioParameterFloatAttributes().withLabel (unit));
-}
-
-std::unique_ptr<juce::AudioParameterBool> boolParam (const char* id, const char* name, bool defaultValue)
-{
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultValue);
-}
-} // namespace
-
 juce::AudioProcessorValueTreeState::ParameterLayout KorvexAudioProcessor::createParameterLayout()
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (floatParam ("input", "Input", skewedRange (-20.0f, 50.0f, 0.1f, 1.0f), 0.0f, "dB"));
-    layout.add (floatParam ("output", "Output", skewedRange (-40.0f, 24.0f, 0.1f, 1.0f), 0.0f, "dB"));
-    layout.add (floatParam ("attack", "Attack", skewedRange (0.02f, 0.8f, 0.001f, 0.4f), 0.8f, "ms"));
-    layout.add (floatParam ("release", "Release", skewedRange (50.0f, 1100.0f, 1.0f, 0.4f), 50.0f, "ms"));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (
-        juce::ParameterID { "ratio", 0 }, "Ratio",
-        juce::StringArray { "2:1", "4:1", "8:1", "12:1", "20:1", "All Buttons In" }, 1));
-    layout.add (floatParam ("scCutoff", "SC HPF", skewedRange (20.0f, 500.0f, 1.0f, 0.35f), 20.0f, "Hz"));
-    layout.add (boolParam ("power", "Power", true));
-    layout.add (floatParam ("clipDrive", "Clip Drive", skewedRange (0.0f, 24.0f, 0.1f, 1.0f), 0.0f, "dB"));
-    layout.add (boolParam ("clipOn", "Clip On", true));
-    layout.add (boolParam ("limit", "Limit", true));
-    layout.add (boolParam ("externalSc", "Ext SC", false));
-    return layout;
+    return params::createLayout();
 }
 
 KorvexAudioProcessor::KorvexAudioProcessor()
@@ -54,13 +19,6 @@ KorvexAudioProcessor::KorvexAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    std::atomic<float>** raws[] = { &inputRaw, &outputRaw, &attackRaw, &releaseRaw, &ratioRaw, &scCutoffRaw,
-                                    &powerRaw, &clipDriveRaw, &clipOnRaw, &limitRaw, &externalScRaw };
-    for (size_t i = 0; i < parameterIds.size(); ++i)
-    {
-        *raws[i] = parameterState.getRawParameterValue (parameterIds[i]);
-        jassert (*raws[i] != nullptr);
-    }
 }
 
 KorvexAudioProcessor::~KorvexAudioProcessor()
@@ -130,10 +88,7 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numSideChain = busChannels (1);
     const int firstSideChain = numSideChain > 0 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
 
-    const auto settings = BlockSettings::fromRaw (
-        inputRaw->load(), outputRaw->load(), attackRaw->load(), releaseRaw->load(), ratioRaw->load(),
-        scCutoffRaw->load(), powerRaw->load(), clipDriveRaw->load(), clipOnRaw->load(), limitRaw->load(),
-        externalScRaw->load(), numSideChain > 0);
+    const BlockSettings settings (raw.read(), numSideChain > 0);
 
     if (numMain == 0)
     {

@@ -3,8 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Dsp/FET1176Compressor.h"
+#include "Processor/ParameterTable.h"
 
-#include <array>
 #include <atomic>
 #include <vector>
 
@@ -53,28 +53,13 @@ public:
     // One channel model per output channel; sized by prepareToPlay, read-only elsewhere.
     const std::vector<FET1176Compressor>& getChannelModels() const noexcept { return compressors; }
 
-    // Parameter ids in host order.
-    static constexpr std::array<const char*, 11> parameterIds {
-        "input", "output", "attack", "release", "ratio", "scCutoff",
-        "power", "clipDrive", "clipOn", "limit", "externalSc"
-    };
-
 private:
     void publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept;
 
     std::vector<FET1176Compressor> compressors;
 
-    std::atomic<float>* inputRaw = nullptr;
-    std::atomic<float>* outputRaw = nullptr;
-    std::atomic<float>* attackRaw = nullptr;
-    std::atomic<float>* releaseRaw = nullptr;
-    std::atomic<float>* ratioRaw = nullptr;
-    std::atomic<float>* scCutoffRaw = nullptr;
-    std::atomic<float>* powerRaw = nullptr;
-    std::atomic<float>* clipDriveRaw = nullptr;
-    std::atomic<float>* clipOnRaw = nullptr;
-    std::atomic<float>* limitRaw = nullptr;
-    std::atomic<float>* externalScRaw = nullptr;
+    // Every parameter's raw value, read once per block by the audio thread.
+    params::RawValues raw { parameterState };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexAudioProcessor)
 };

@@ -216,7 +216,7 @@ TEST_F (AboutOverlayWindow, UnderlineRunsUnderTheDomainOnly)
     EXPECT_TRUE (isAmberInk (image.getPixelAt (400, y)));
 
     const auto textWidth = juce::Font (15.0f, juce::Font::bold).withExtraKerningFactor (0.04f)
-                               .getStringWidthFloat (KorvexAboutOverlay::webDomain);
+                               .getStringWidthFloat (KorvexAboutOverlay::webDomain());
     const auto end = (int) (304.0f + textWidth);
     EXPECT_FALSE (isAmberInk (image.getPixelAt (end + 3, y)));
     EXPECT_FALSE (isAmberInk (image.getPixelAt (720, y)));

@@ -95,7 +95,7 @@ std::vector<Scenario> scenarios()
                    [] (ProcessorHarness&) {},
                    [] (ProcessorHarness& h, juce::Random& r, int block)
                    {
-                       for (auto* id : KorvexAudioProcessor::parameterIds)
+                       for (auto* id : params::ids)
                            if (r.nextInt (4) == 0)
                                randomParameter (h, r, id);
                        if (block % 9 == 0)

@@ -67,8 +67,8 @@ protected:
 
     static int parameterIndex (const juce::String& id)
     {
-        for (int i = 0; i < (int) KorvexAudioProcessor::parameterIds.size(); ++i)
-            if (id == KorvexAudioProcessor::parameterIds[(size_t) i])
+        for (int i = 0; i < (int) params::ids.size(); ++i)
+            if (id == params::ids[(size_t) i])
                 return i;
         return -1;
     }

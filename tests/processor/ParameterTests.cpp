@@ -59,7 +59,7 @@ TEST (Parameters, HostOrderAndIds)
     {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (params[i]);
         ASSERT_NE (withId, nullptr);
-        EXPECT_EQ (withId->paramID, juce::String (KorvexAudioProcessor::parameterIds[(size_t) i]));
+        EXPECT_EQ (withId->paramID, juce::String (params::ids[(size_t) i]));
     }
 }
 

@@ -39,7 +39,7 @@ using Values = std::map<std::string, float>;
 inline Values allValues (KorvexAudioProcessor& processor)
 {
     Values values;
-    for (const auto* id : KorvexAudioProcessor::parameterIds)
+    for (const auto* id : params::ids)
         values[id] = paramValue (processor, id);
     return values;
 }
@@ -96,7 +96,7 @@ inline juce::String blockText (const juce::MemoryBlock& block)
 // Every parameter finite and inside its range.
 inline ::testing::AssertionResult allFiniteAndInRange (KorvexAudioProcessor& processor)
 {
-    for (const auto* id : KorvexAudioProcessor::parameterIds)
+    for (const auto* id : params::ids)
     {
         auto& p = parameter (processor, id);
         const auto v = paramValue (processor, id);

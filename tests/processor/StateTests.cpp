@@ -34,7 +34,7 @@ using Overrides = std::map<std::string, const char*>;
 juce::String stateText (const Values& values, const Overrides& overrides)
 {
     juce::XmlElement root ("PARAMETERS");
-    for (const auto* id : KorvexAudioProcessor::parameterIds)
+    for (const auto* id : params::ids)
     {
         auto* child = root.createNewChildElement ("PARAM");
         child->setAttribute ("id", id);
@@ -76,7 +76,7 @@ std::map<std::string, juce::String> savedAttributes (const juce::MemoryBlock& bl
         EXPECT_EQ (result.count (id), 0u) << "duplicate " << id;
         result[id] = child->getStringAttribute ("value");
     }
-    EXPECT_EQ (result.size(), KorvexAudioProcessor::parameterIds.size());
+    EXPECT_EQ (result.size(), params::ids.size());
     return result;
 }
 } // namespace
@@ -163,7 +163,7 @@ Values valuesAt (float position)
 {
     KorvexAudioProcessor processor;
     Values values;
-    for (const auto* id : KorvexAudioProcessor::parameterIds)
+    for (const auto* id : params::ids)
         values[id] = parameter (processor, id).convertFrom0to1 (position);
     return values;
 }
@@ -349,7 +349,7 @@ TEST_P (StateBadInput, ParametersStayFiniteAndInRange)
     // The next save is a clean block again: one finite, in-range value per parameter,
     // equal to what the parameter holds.
     const auto attributes = savedAttributes (saveState (processor));
-    for (const auto* id : KorvexAudioProcessor::parameterIds)
+    for (const auto* id : params::ids)
     {
         ASSERT_EQ (attributes.count (id), 1u) << id;
         const auto& text = attributes.at (id);

@@ -167,14 +167,13 @@ TEST (RenderParameterText, UnknownIdListsEveryValidId)
     // Ids are case-sensitive, as hosts and saved state use them.
     const auto error = setParameterFromText (processor, "Input", "3");
     EXPECT_TRUE (error.startsWith ("unknown parameter \"Input\"")) << error;
-    for (auto* id : KorvexAudioProcessor::parameterIds)
+    for (auto* id : params::ids)
         EXPECT_TRUE (error.contains (id)) << id;
 }
 
 TEST (RenderParameterText, ListShowsRangesChoicesAndDefaults)
 {
-    KorvexAudioProcessor processor;
-    const auto list = describeParameters (processor);
+    const auto list = describeParameters();
     EXPECT_TRUE (list.contains ("-20.0 to 50.0 dB")) << list;
     EXPECT_TRUE (list.contains ("5=\"All Buttons In\"")) << list;
     EXPECT_TRUE (list.contains ("0.800 ms")) << list;

@@ -22,12 +22,7 @@ int runCommandLine (const juce::StringArray& args, const juce::File& workingDire
     {
         case Action::help:    out << helpText();    return exitOk;
         case Action::version: out << versionText(); return exitOk;
-        case Action::listParameters:
-        {
-            KorvexAudioProcessor processor;
-            out << describeParameters (processor);
-            return exitOk;
-        }
+        case Action::listParameters: out << describeParameters(); return exitOk;
         case Action::render: break;
     }
 

@@ -1,8 +1,6 @@
 #include "ParameterText.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "Processor/ParameterTable.h"
 
 namespace korvex::render
 {
@@ -11,40 +9,6 @@ namespace
 juce::String quoted (const juce::String& s)
 {
     return "\"" + s + "\"";
-}
-
-// Whole-string number parse: strtod must consume everything (after trimming) and the result
-// must be finite, so "18x", "nan", "inf" and "" are all refused.
-bool parseWholeNumber (const juce::String& text, double& result)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return false;
-
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end == utf8.c_str() || *end != '\0' || errno == ERANGE || ! std::isfinite (value))
-        return false;
-
-    result = value;
-    return true;
-}
-
-bool parseIndex (const juce::String& text, int& result)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > 6)
-        return false;
-    result = trimmed.getIntValue();
-    return true;
-}
-
-juce::String numberText (const juce::RangedAudioParameter& param, float value)
-{
-    // The parameter's own formatting, so ranges print with the decimals its step implies.
-    return param.getText (param.convertTo0to1 (value), 0);
 }
 
 juce::String withUnit (const juce::String& text, const juce::String& unit)
@@ -76,74 +40,63 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
     return nullptr;
 }
 
-juce::String parameterIdList (juce::AudioProcessor& processor)
+juce::String parameterIdList()
 {
     juce::StringArray ids;
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            ids.add (ranged->getParameterID());
+    for (const auto* p : params::all)
+        ids.add (p->id);
     return ids.joinIntoString (", ");
 }
 
 ParsedValue parseParameterValue (const juce::RangedAudioParameter& param, const juce::String& rawText)
 {
     const auto id = param.getParameterID();
+    const auto* spec = params::find (id);
+    if (spec == nullptr)
+        return failure ("unknown parameter " + quoted (id));
+
     const auto text = rawText.trim();
     if (text.isEmpty())
         return failure (id + ": no value given");
 
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&param))
-    {
-        const auto& choices = choice->choices;
-        for (int i = 0; i < choices.size(); ++i)
-            if (choices[i].equalsIgnoreCase (text))
-                return success (param.convertTo0to1 ((float) i));
+    const auto value = spec->fromText (text);
 
-        int index = 0;
-        if (parseIndex (text, index) && index < choices.size())
-            return success (param.convertTo0to1 ((float) index));
+    if (spec->kind == params::Kind::choice)
+    {
+        if (value)
+            return success (param.convertTo0to1 (*value));
 
         juce::StringArray listed;
-        for (auto& c : choices)
-            listed.add (quoted (c));
+        for (int i = 0; i <= (int) spec->maximum; ++i)
+            listed.add (quoted (spec->choices[i]));
         return failure (id + ": " + quoted (text) + " is not one of " + listed.joinIntoString (", ")
-                        + " (or an index 0 to " + juce::String (choices.size() - 1) + ")");
+                        + " (or an index 0 to " + juce::String ((int) spec->maximum) + ")");
     }
 
-    if (param.isBoolean())
+    if (spec->kind == params::Kind::toggle)
     {
-        const auto lower = text.toLowerCase();
-        if (lower == "on" || lower == "true" || lower == "yes" || lower == "1")
-            return success (1.0f);
-        if (lower == "off" || lower == "false" || lower == "no" || lower == "0")
-            return success (0.0f);
+        if (value)
+            return success (*value);
         return failure (id + ": " + quoted (text) + " is not a switch value (use on/off, true/false or 1/0)");
     }
 
-    // Continuous parameter: a number, optionally followed by the parameter's own unit.
-    const auto& range = param.getNormalisableRange();
-    const auto unit = param.getLabel();
-    auto numberPart = text;
-    if (unit.isNotEmpty() && numberPart.endsWithIgnoreCase (unit))
-        numberPart = numberPart.dropLastCharacters (unit.length()).trimEnd();
-
-    double value = 0.0;
-    if (! parseWholeNumber (numberPart, value))
+    const juce::String unit (spec->unit);
+    if (! value)
         return failure (id + ": " + quoted (text) + " is not a number"
                         + (unit.isNotEmpty() ? " (a plain number, or one followed by " + quoted (unit) + ")" : juce::String()));
 
-    if (value < (double) range.start || value > (double) range.end)
-        return failure (id + ": " + numberPart + " is out of range ("
-                        + numberText (param, range.start) + " to " + withUnit (numberText (param, range.end), unit) + ")");
+    if (! spec->contains (*value))
+        return failure (id + ": " + text + " is out of range (" + spec->toText (spec->minimum) + " to "
+                        + withUnit (spec->toText (spec->maximum), unit) + ")");
 
-    return success (param.convertTo0to1 ((float) value));
+    return success (param.convertTo0to1 (*value));
 }
 
 juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& text)
 {
     auto* param = findParameter (processor, id);
     if (param == nullptr)
-        return "unknown parameter " + quoted (id) + "; valid ids: " + parameterIdList (processor);
+        return "unknown parameter " + quoted (id) + "; valid ids: " + parameterIdList();
 
     const auto parsed = parseParameterValue (*param, text);
     if (! parsed.ok())
@@ -161,7 +114,7 @@ juce::String currentValueText (const juce::RangedAudioParameter& param)
     return withUnit (text, param.getLabel());
 }
 
-juce::String describeParameters (juce::AudioProcessor& processor)
+juce::String describeParameters()
 {
     struct Row
     {
@@ -170,33 +123,27 @@ juce::String describeParameters (juce::AudioProcessor& processor)
     std::vector<Row> rows;
     rows.push_back ({ "id", "name", "values", "default" });
 
-    for (auto* p : processor.getParameters())
+    for (const auto* p : params::all)
     {
-        auto* param = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (param == nullptr)
-            continue;
-
-        Row row { param->getParameterID(), param->getName (64), {}, {} };
-        const float defaultPosition = param->getDefaultValue();
-
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (param))
+        Row row { p->id, p->name, {}, p->toText (p->defaultValue) };
+        switch (p->kind)
         {
-            juce::StringArray numbered;
-            for (int i = 0; i < choice->choices.size(); ++i)
-                numbered.add (juce::String (i) + "=" + quoted (choice->choices[i]));
-            row.values = numbered.joinIntoString (" ");
-            row.fallback = param->getText (defaultPosition, 0);
-        }
-        else if (param->isBoolean())
-        {
-            row.values = "on | off";
-            row.fallback = defaultPosition >= 0.5f ? "on" : "off";
-        }
-        else
-        {
-            const auto& range = param->getNormalisableRange();
-            row.values = numberText (*param, range.start) + " to " + withUnit (numberText (*param, range.end), param->getLabel());
-            row.fallback = withUnit (param->getText (defaultPosition, 0), param->getLabel());
+            case params::Kind::choice:
+            {
+                juce::StringArray numbered;
+                for (int i = 0; i <= (int) p->maximum; ++i)
+                    numbered.add (juce::String (i) + "=" + quoted (p->choices[i]));
+                row.values = numbered.joinIntoString (" ");
+                break;
+            }
+            case params::Kind::toggle:
+                row.values = "on | off";
+                row.fallback = row.fallback.toLowerCase();
+                break;
+            case params::Kind::continuous:
+                row.values = p->toText (p->minimum) + " to " + withUnit (p->toText (p->maximum), p->unit);
+                row.fallback = withUnit (row.fallback, p->unit);
+                break;
         }
         rows.push_back (row);
     }

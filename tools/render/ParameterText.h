@@ -19,13 +19,10 @@ struct ParsedValue
 juce::RangedAudioParameter* findParameter (juce::AudioProcessor&, const juce::String& id);
 
 // "input, output, attack, ..." in host order.
-juce::String parameterIdList (juce::AudioProcessor&);
+juce::String parameterIdList();
 
-// Reads text for one parameter:
-//  - float: a number that parses completely, optionally followed by the parameter's unit
-//    ("18", "18dB", "-3.5 dB"), within the range;
-//  - choice: one of the choice texts (case-insensitive) or its index;
-//  - switch: on/off, true/false, yes/no or 1/0.
+// Reads text for one parameter with the parameter table's strict reading (a number with an
+// optional unit, a choice label or index, a switch word), and refuses numbers outside the range.
 ParsedValue parseParameterValue (const juce::RangedAudioParameter&, const juce::String& text);
 
 // Finds the parameter, parses the text and sets it (notifying, as a host edit would).
@@ -36,5 +33,5 @@ juce::String setParameterFromText (juce::AudioProcessor&, const juce::String& id
 juce::String currentValueText (const juce::RangedAudioParameter&);
 
 // A table of every parameter: id, name, range or choices, default. For --list.
-juce::String describeParameters (juce::AudioProcessor&);
+juce::String describeParameters();
 } // namespace korvex::render

@@ -9,4 +9,3 @@ add_library(korvex_render_core STATIC
     "${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp")
 korvex_link(korvex_render_core)
 target_include_directories(korvex_render_core PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
-target_compile_definitions(korvex_render_core PRIVATE KORVEX_VERSION_STRING="${PROJECT_VERSION}")

@@ -175,7 +175,7 @@ ParsedArguments parseArguments (const juce::StringArray& args, const juce::File&
 
 juce::String versionText()
 {
-    return "korvex-render " KORVEX_VERSION_STRING " (Korvex FET compressor, Ombrel System)\n";
+    return "korvex-render " JucePlugin_VersionString " (Korvex FET compressor, " JucePlugin_Manufacturer ")\n";
 }
 
 juce::String helpText()

@@ -226,9 +226,9 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
     // The side chain goes to the detector only when asked; giving a file means asking, unless
     // the user chose externalSc explicitly.
     const bool userSetExternalSc = std::any_of (options.settings.begin(), options.settings.end(),
-                                                [] (const auto& s) { return s.first == "externalSc"; });
+                                                [] (const auto& s) { return s.first == params::externalSc.id; });
     if (options.hasSideChain() && ! userSetExternalSc)
-        setParameterFromText (processor, "externalSc", "on");
+        setParameterFromText (processor, params::externalSc.id, "on");
 
     const int numChannels = (int) reader->numChannels;
     const int numScChannels = scReader != nullptr ? (int) scReader->numChannels : 0;
@@ -339,7 +339,7 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
 
     if (options.hasSideChain() && ! userSetExternalSc)
         summary.notes.add ("externalSc switched on for the side-chain file");
-    if (auto* externalSc = findParameter (processor, "externalSc");
+    if (auto* externalSc = findParameter (processor, params::externalSc.id);
         ! options.hasSideChain() && externalSc != nullptr && externalSc->getValue() >= 0.5f)
         summary.notes.add ("externalSc is on but no --sidechain file was given: the detector heard the input");
     if (samplesOverFullScale > 0)

@@ -21,7 +21,7 @@ public:
                 if (auto* p = processor.parameterState.getParameter (id))
                     p->setValueNotifyingHost (p->convertTo0to1 (s[id].getFloatValue()));
         };
-        for (const auto* id : KorvexAudioProcessor::parameterIds)
+        for (const auto* id : params::ids)
             setParam (id);
 
         processor.meterInputDb = getFloat (s, "inDb", -100.0f);

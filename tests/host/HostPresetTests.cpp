@@ -39,6 +39,21 @@ const std::vector<ExpectedPreset>& expectedPresets()
     return presets;
 }
 
+// Loads .vstpreset bytes the way a host's preset browser does: the VST3 SDK's own reader checks
+// the class id and hands the 'Comp' chunk to the plug-in.
+bool loadVst3Preset (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        const juce::MemoryBlock& bytes;
+        bool loaded = false;
+        explicit Visitor (const juce::MemoryBlock& b) : bytes (b) {}
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (bytes); }
+    } visitor { bytes };
+    plugin.getExtensions (visitor);
+    return visitor.loaded;
+}
+
 class HostPresets : public PluginTest
 {
 protected:
@@ -78,14 +93,11 @@ protected:
         settle (plugin);
     }
 
-    static juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& plugin)
+    static juce::MemoryBlock savedComponentState (juce::AudioPluginInstance& plugin)
     {
-        juce::MemoryBlock hostState, component;
+        juce::MemoryBlock hostState;
         plugin.getStateInformation (hostState);
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* child = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (child->getAllSubText());
-        return component;
+        return vst3ComponentState (hostState);
     }
 };
 } // namespace
@@ -108,15 +120,14 @@ TEST_F (HostPresets, EveryVst3PresetFileLoadsWithExactlyItsValues)
         ASSERT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
 
         scramble (*plugin, Format::vst3);
-        // The VST3 SDK's own reader: checks the class id, hands the 'Comp' chunk to the plug-in.
-        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin, bytes));
+        ASSERT_TRUE (loadVst3Preset (*plugin, bytes));
         settle (*plugin);
         expectValues (*plugin, Format::vst3, preset);
 
         // The plug-in saves the very bytes it was given (then the wrapper's own trailer).
         const auto listOffset = (size_t) juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (bytes.getData()) + 40);
         const juce::MemoryBlock chunk (static_cast<const char*> (bytes.getData()) + 48, listOffset - 48);
-        const auto saved = vst3ComponentState (*plugin);
+        const auto saved = savedComponentState (*plugin);
         ASSERT_GE (saved.getSize(), chunk.getSize());
         EXPECT_EQ (juce::MemoryBlock (saved.getData(), chunk.getSize()), chunk);
     }
@@ -132,7 +143,7 @@ TEST_F (HostPresets, Vst3PresetFileForAnotherPluginIsRefused)
     setParameter (*plugin, "input", 0.25f);
     settle (*plugin);
     static_cast<char*> (bytes.getData())[8 + 31] ^= 1; // another class id
-    EXPECT_FALSE (juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin, bytes));
+    EXPECT_FALSE (loadVst3Preset (*plugin, bytes));
     EXPECT_EQ (getParameter (*plugin, "input"), 0.25f);
 }
 

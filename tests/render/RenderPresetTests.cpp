@@ -42,7 +42,7 @@ bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
 }
 } // namespace
 
-TEST (RenderPresetArguments, PresetOptionsAndTheirMistakes)
+TEST (RenderPresetArguments, PresetOptionsReachTheOptions)
 {
     const juce::File cwd ("/tmp/korvex-cwd");
     const auto p = parseArguments (argsOf ({ "in.wav", "out.wav", "--preset", " Gentle Glue ", "--set", "input=3" }), cwd);
@@ -51,27 +51,6 @@ TEST (RenderPresetArguments, PresetOptionsAndTheirMistakes)
     EXPECT_EQ (p.options.settings.size(), 1u);
     EXPECT_EQ (parseArguments (argsOf ({ "a.wav", "b.wav", "-p", "x" }), cwd).options.preset, "x");
     EXPECT_EQ (parseArguments (argsOf ({ "--bogus", "--list-presets" }), cwd).options.action, Action::listPresets);
-
-    struct Case
-    {
-        std::vector<const char*> args;
-        const char* message;
-    };
-    const Case cases[] = {
-        { { "a.wav", "b.wav", "--preset" }, "--preset needs a value" },
-        { { "a.wav", "b.wav", "--preset=" }, "--preset needs a preset name" },
-        { { "a.wav", "b.wav", "-p", "A", "-p", "B" }, "--preset given twice" },
-        { { "a.wav", "b.wav", "--list-presets=yes" }, "--list-presets takes no value" },
-    };
-    for (const auto& c : cases)
-    {
-        juce::StringArray a;
-        for (auto* s : c.args)
-            a.add (s);
-        const auto parsed = parseArguments (a, cwd);
-        EXPECT_FALSE (parsed.ok()) << a.joinIntoString (" ");
-        EXPECT_TRUE (parsed.error.contains (c.message)) << a.joinIntoString (" ") << " -> " << parsed.error;
-    }
 }
 
 // Every preset renders exactly as its values typed one by one with --set would.

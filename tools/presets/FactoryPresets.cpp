@@ -1,7 +1,5 @@
 #include "FactoryPresets.h"
 
-#include "Processor/KorvexAudioProcessor.h"
-
 #include <cmath>
 #include <set>
 
@@ -11,15 +9,6 @@ extern const char* const builtInPresetJson; // presets/factory-presets.json, gen
 
 namespace
 {
-juce::RangedAudioParameter* parameterWithId (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (ranged->getParameterID() == id)
-                return ranged;
-    return nullptr;
-}
-
 // "51", "0.0105", "-20": at most six decimals, no trailing zeros.
 juce::String number (double v)
 {
@@ -68,8 +57,6 @@ juce::String fileSafe (const juce::String& name)
     return juce::File::createLegalFileName (name);
 }
 
-void writeInt32 (juce::MemoryOutputStream& out, juce::int32 v) { out.writeInt (v); }        // little-endian
-void writeInt64 (juce::MemoryOutputStream& out, juce::int64 v) { out.writeInt64 (v); }      // little-endian
 } // namespace
 
 juce::String FactoryPreset::slug() const
@@ -91,7 +78,7 @@ juce::String FactoryPreset::slug() const
     return result;
 }
 
-PresetList parsePresets (const juce::String& jsonText, juce::AudioProcessor& processor)
+PresetList parsePresets (const juce::String& jsonText, KorvexAudioProcessor& processor)
 {
     PresetList result;
     const auto fail = [&result] (const juce::String& message)
@@ -133,7 +120,7 @@ PresetList parsePresets (const juce::String& jsonText, juce::AudioProcessor& pro
         for (const auto& property : values->getProperties())
         {
             const auto id = property.name.toString();
-            auto* parameter = parameterWithId (processor, id);
+            auto* parameter = processor.parameterState.getParameter (id);
             if (parameter == nullptr)
                 return fail (preset.name.quoted() + ": unknown parameter " + id.quoted());
             if (const auto problem = checkValue (*parameter, property.value); problem.isNotEmpty())
@@ -222,25 +209,26 @@ juce::MemoryBlock makeVst3PresetFile (const juce::MemoryBlock& componentState, c
     jassert (classId.length() == 32);
     constexpr juce::int64 headerSize = 4 + 4 + 32 + 8;
 
+    // Numbers little-endian, as MemoryOutputStream writes them and the SDK reads them on x86.
     juce::MemoryOutputStream out;
     out.write ("VST3", 4);
-    writeInt32 (out, 1); // format version
+    out.writeInt (1); // format version
     out.write (classId.toRawUTF8(), 32);
     const auto componentOffset = headerSize;
     const auto componentSize = (juce::int64) componentState.getSize();
     const auto listOffset = componentOffset + componentSize; // the empty controller chunk takes no bytes
-    writeInt64 (out, listOffset);
+    out.writeInt64 (listOffset);
 
     out.write (componentState.getData(), componentState.getSize());
 
     out.write ("List", 4);
-    writeInt32 (out, 2);
+    out.writeInt (2);
     out.write ("Comp", 4);
-    writeInt64 (out, componentOffset);
-    writeInt64 (out, componentSize);
+    out.writeInt64 (componentOffset);
+    out.writeInt64 (componentSize);
     out.write ("Cont", 4);
-    writeInt64 (out, listOffset);
-    writeInt64 (out, 0);
+    out.writeInt64 (listOffset);
+    out.writeInt64 (0);
 
     return out.getMemoryBlock();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "Processor/KorvexAudioProcessor.h"
 
 #include <vector>
 
@@ -36,7 +36,7 @@ struct PresetList
 // Parses the preset file's text and checks every preset against the processor's parameters:
 // known ids, numbers within range and on the parameter's step, a ratio by one of its texts,
 // switches as true/false; names unique (also once made into file names and slugs).
-PresetList parsePresets (const juce::String& jsonText, juce::AudioProcessor& processor);
+PresetList parsePresets (const juce::String& jsonText, KorvexAudioProcessor& processor);
 
 // The presets built into this program (presets/factory-presets.json at build time).
 const juce::String& builtInPresetText();
@@ -49,7 +49,7 @@ const FactoryPreset* findPreset (const PresetList&, const juce::String& name);
 float normalisedValue (const juce::RangedAudioParameter&, const juce::var& value);
 
 // Sets every parameter: the preset's value, or the default for one it leaves out. Notifies
-// the host as an edit would. The preset must come from parsePresets with the same processor kind.
+// the host as an edit would. The preset must come from parsePresets.
 void applyPreset (juce::AudioProcessor&, const FactoryPreset&);
 
 // The bytes getStateInformation writes for a fresh processor after applyPreset.

@@ -1,7 +1,7 @@
 // korvex-vst3-probe: loads a VST3 binary the way a host does (dlopen, ModuleEntry,
 // GetPluginFactory), prints the factory and its classes, and creates one instance of every
 // audio-effect class. Needs nothing but the C and C++ runtime, so it runs in a bare system
-// where the package was installed.
+// where the package was installed. korvex-lv2-probe does the same for LV2.
 //
 //   korvex-vst3-probe /usr/lib/vst3/Korvex.vst3/Contents/x86_64-linux/Korvex.so
 //

@@ -73,11 +73,21 @@ foreach(line IN LISTS lines)
     math(EXPR count "${count} + 1")
 endforeach()
 
+# The state property the presets use, described so that validators know it.
+set(state_property
+"<${PLUGIN_URI}:StateString>
+	a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;
+	<${rdfs}label> \"Korvex state\" ;
+	<${rdfs}comment> \"The plug-in's saved state block, in the framework's base64 text.\" ;
+	<${rdfs}range> <http://www.w3.org/2001/XMLSchema#string> .
+
+")
+
 file(READ "${manifest}" text)
 string(FIND "${text}" "${begin_mark}" at)
 if(at GREATER_EQUAL 0)
     string(SUBSTRING "${text}" 0 ${at} text)
 endif()
 string(STRIP "${text}" text)
-file(WRITE "${manifest}" "${text}\n\n${begin_mark}\n${entries}${end_mark}\n")
+file(WRITE "${manifest}" "${text}\n\n${begin_mark}\n${state_property}${entries}${end_mark}\n")
 message(STATUS "LV2 bundle: ${count} factory presets")

@@ -16,7 +16,7 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/presets/vst3.stamp"
 add_custom_target(korvex_vst3_presets ALL DEPENDS "${CMAKE_BINARY_DIR}/presets/vst3.stamp")
 
 if(TARGET Korvex_LV2)
-    # The LV2 helper writes manifest.ttl anew at every link, so the presets go in after it;
+    # juce_lv2_helper writes manifest.ttl anew at every link, so the presets go in after it;
     # the second rule brings them up to date when only the preset file changed.
     set(korvex_lv2_presets_command ${CMAKE_COMMAND}
         -DPRESETS_TOOL=$<TARGET_FILE:korvex-presets> -DBUNDLE=$<TARGET_FILE_DIR:Korvex_LV2>

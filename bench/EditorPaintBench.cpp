@@ -37,10 +37,12 @@ KorvexAudioProcessor& sharedProcessor()
     return *p;
 }
 
+int editorsBuilt = 0;
+
 // A window as a host keeps it: the processor is told before its editor goes.
 struct Window
 {
-    Window() : editor (std::make_unique<KorvexAudioProcessorEditor> (sharedProcessor())) {}
+    Window() : editor (std::make_unique<KorvexAudioProcessorEditor> (sharedProcessor())) { ++editorsBuilt; }
 
     ~Window()
     {
@@ -81,6 +83,11 @@ juce::Image imageFor (const juce::Component& component, float scale)
 //==============================================================================
 void editorConstructFirst (benchmark::State& state)
 {
+    if (editorsBuilt > 0)
+    {
+        state.SkipWithError ("not the first editor in this process (repetitions or filters ran another first)");
+        return;
+    }
     for (auto _ : state)
     {
         auto window = std::make_unique<Window>();

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+using namespace korvex;
+
 namespace
 {
 // One processor for the whole run; editors come and go on it as a host opens windows.

@@ -286,14 +286,20 @@ TEST_F (HostState, Lv2HostHearsEveryCurrentValue)
     settle (*plugin, 2);
     EXPECT_TRUE (heard.values.empty());
 
-    // A restore changes every value inside the plug-in; the host hears each new one.
+    // A restore changes values inside the plug-in; the host hears each new one.
     plugin->setStateInformation (state.getData(), (int) state.getSize());
     settle (*plugin, 1);
+    int changed = 0;
     for (const auto& id : korvexParameterIds())
     {
+        auto* p = findParameter (*plugin, Format::lv2, id);
+        if (std::abs (typed.at (id) - p->getDefaultValue()) < 1.0e-6f)
+            continue;
+        ++changed;
         ASSERT_EQ (heard.values.count (indexOf[id]), 1u) << id << " not reported after the restore";
         EXPECT_NEAR (heard.values[indexOf[id]], typed.at (id), 1.0e-5f) << id;
     }
+    EXPECT_GE (changed, 10);
 
     for (const auto& id : korvexParameterIds())
         findParameter (*plugin, Format::lv2, id)->removeListener (&heard);

@@ -33,6 +33,26 @@ protected:
         }
     }
 
+    // An LV2 instance with every parameter set from its typed text through the host, settled.
+    juce::AudioPluginInstance* loadTypedLv2()
+    {
+        auto* plugin = load (Format::lv2);
+        if (plugin == nullptr)
+            return nullptr;
+        for (const auto& [id, text] : typedValues)
+        {
+            auto* p = findParameter (*plugin, Format::lv2, id);
+            if (p == nullptr)
+            {
+                ADD_FAILURE() << "no hosted parameter " << id;
+                return nullptr;
+            }
+            p->setValueNotifyingHost (p->getValueForText (text));
+        }
+        settle (*plugin);
+        return plugin;
+    }
+
     static std::map<juce::String, juce::String> textsOf (juce::AudioPluginInstance& plugin, Format format)
     {
         std::map<juce::String, juce::String> texts;
@@ -194,15 +214,8 @@ TEST_F (HostState, Vst3DamagedTrailerSizeStillRestoresTheBlock)
 
 TEST_F (HostState, Lv2StateMovesEveryValueToAnotherInstance)
 {
-    auto* source = load (Format::lv2);
+    auto* source = loadTypedLv2();
     ASSERT_NE (source, nullptr);
-    for (const auto& [id, text] : typedValues)
-    {
-        auto* p = findParameter (*source, Format::lv2, id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->getValueForText (text));
-    }
-    settle (*source);
     const auto expected = valuesOf (*source, Format::lv2);
     // LV2 hosts deal in plain values; JUCE's LV2 host maps them linearly onto 0..1 (the
     // plug-in's skew is not part of the LV2 description).
@@ -237,15 +250,8 @@ TEST_F (HostState, Lv2HostHearsEveryCurrentValue)
         void parameterGestureChanged (int, bool) override {}
     };
 
-    auto* source = load (Format::lv2);
+    auto* source = loadTypedLv2();
     ASSERT_NE (source, nullptr);
-    for (const auto& [id, text] : typedValues)
-    {
-        auto* p = findParameter (*source, Format::lv2, id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->getValueForText (text));
-    }
-    settle (*source);
     juce::MemoryBlock state;
     source->getStateInformation (state);
     const auto typed = valuesOf (*source, Format::lv2);

@@ -10,7 +10,7 @@ packages=(
   libwebkit2gtk-4.0-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  lv2-dev
+  lv2-dev sordi
   lilv-utils dpkg-dev debootstrap
   xvfb xauth
   fonts-dejavu-core fonts-liberation2

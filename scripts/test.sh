@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-bash scripts/build.sh
+# A new compiler warning in our own code fails the build here (and so in CI).
+KORVEX_WERROR=ON bash scripts/build.sh
 
 BUILD_DIR="${KORVEX_BUILD_DIR:-build}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -146,24 +146,47 @@ TEST_F (HostBuses, Vst3SideChainLayoutProcesses)
     EXPECT_GT (quietOut, 0.0f);
 }
 
-// An LV2 host may leave the optional side-chain ports unconnected (JUCE's own host does so
-// for a disabled bus). JUCE 7.0.5's LV2 client then copies from a null port and crashes
-// inside the wrapper, before Korvex's processBlock runs. Disabled because it takes the whole
-// test run down; enable it once the wrapper is fixed or worked around.
-TEST_F (HostBuses, DISABLED_Lv2RunsWithTheSideChainUnconnected)
+// An LV2 host may leave the optional side-chain ports unconnected (JUCE's own host does so for
+// a disabled bus). Korvex then runs as a VST3 host gets it with the side-chain bus off: with the
+// detector on Ext SC it falls back to the main input, sample for sample.
+TEST_F (HostBuses, Lv2RunsWithTheSideChainUnconnected)
 {
-    auto* plugin = loadUnprepared (Format::lv2);
-    ASSERT_NE (plugin, nullptr);
-    auto layout = plugin->getBusesLayout();
-    layout.inputBuses.getReference (1) = Set::disabled();
-    ASSERT_TRUE (plugin->setBusesLayout (layout));
-    plugin->prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin->processBlock (buffer, midi);
-    plugin->releaseResources();
-    EXPECT_TRUE (allFinite (buffer));
+    const auto run = [this] (Format format)
+    {
+        auto* plugin = loadUnprepared (format);
+        EXPECT_NE (plugin, nullptr);
+        if (plugin == nullptr)
+            return juce::AudioBuffer<float>();
+        auto layout = plugin->getBusesLayout();
+        layout.inputBuses.getReference (1) = Set::disabled();
+        EXPECT_TRUE (plugin->setBusesLayout (layout));
+        plugin->prepareToPlay (48000.0, 512);
+        findParameter (*plugin, format, "externalSc")->setValueNotifyingHost (1.0f);
+
+        auto buffer = sine (2, 48000 / 2, 1000.0, 0.5f);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += 512)
+        {
+            const int length = juce::jmin (512, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, length);
+            plugin->processBlock (block, midi);
+        }
+        plugin->releaseResources();
+        return buffer;
+    };
+
+    const auto lv2 = run (Format::lv2);
+    const auto vst3 = run (Format::vst3);
+    ASSERT_EQ (lv2.getNumChannels(), 2);
+    ASSERT_TRUE (allFinite (lv2));
+
+    // Compressed from the main input, not left alone as a silent key would leave it.
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LT (rms (lv2, ch, 12000), rms (sine (2, 48000 / 2, 1000.0, 0.5f), ch, 12000) * 0.9f) << "channel " << ch;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < lv2.getNumSamples(); ++i)
+            ASSERT_EQ (lv2.getSample (ch, i), vst3.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
 
 //==============================================================================

@@ -246,19 +246,26 @@ TEST_F (HostParameters, Lv2Defaults)
     EXPECT_EQ (findParameter (*plugin, Format::lv2, "externalSc")->getCurrentValueAsText(), "Off");
 }
 
-// The ratio's LV2 scale points must be plain choice indices inside its 0..5 range, so an LV2
-// host that offers the choice list sets the ratio the user picked. JUCE 7.0.5's LV2 wrapper
-// writes them normalised (0, 0.2 ... 1), so a host reads "All Buttons In" for the default
-// "4:1" and picking "8:1" sends 0.4, which the plug-in takes as "2:1". Disabled until the
-// build corrects the generated dsp.ttl.
+// LV2 hosts get the ratio as a whole number 0..5 (rdfs:range atom:Int, the choice index) whose
+// scale points carry the choice names at their plain values; the switches as atom:Bool. The
+// manifest has no lv2:portProperty on parameters (LV2 defines it for ports only), so JUCE's own
+// host, which reads lv2:enumeration from there, shows the ratio's index rather than its name.
 TEST_F (HostParameters, Lv2RatioChoicesMatchThePlugin)
 {
     auto* plugin = loadUnprepared (Format::lv2);
     ASSERT_NE (plugin, nullptr);
     auto* ratio = findParameter (*plugin, Format::lv2, "ratio");
     ASSERT_NE (ratio, nullptr);
-    EXPECT_EQ (ratio->getCurrentValueAsText(), "4:1");
+    EXPECT_EQ (ratio->getNumSteps(), 6);
+    EXPECT_NEAR (ratio->getValue(), 1.0f / 5.0f, 1.0e-6f); // 4:1
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (ratio->getText ((float) i / 5.0f, 100), juce::String (i)) << i;
+
+    const auto dsp = lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString().replace ("\r\n", "\n");
+    const auto block = dsp.fromFirstOccurrenceOf ("plug:ratio\n", false, false).upToFirstOccurrenceOf (" .\n", false, false);
+    EXPECT_TRUE (block.contains ("rdfs:range atom:Int ;")) << block;
     const char* choices[] = { "2:1", "4:1", "8:1", "12:1", "20:1", "All Buttons In" };
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (ratio->getText ((float) i / 5.0f, 100), juce::String (choices[i])) << i;
+        EXPECT_TRUE (block.contains ("rdfs:label \"" + juce::String (choices[i]) + "\" ;\n\t\trdf:value " + juce::String (i) + " ;"))
+            << choices[i] << "\n" << block;
 }

@@ -57,6 +57,11 @@ bool loadVst3Preset (juce::AudioPluginInstance& plugin, const juce::MemoryBlock&
 class HostPresets : public PluginTest
 {
 protected:
+    static juce::StringArray ratioChoices()
+    {
+        return { "2:1", "4:1", "8:1", "12:1", "20:1", "All Buttons In" };
+    }
+
     // Every value of the preset, as the host sees the parameter: a number gives the position the
     // host's own text entry gives it, a switch is 0 or 1, a ratio shows its text.
     void expectValues (juce::AudioPluginInstance& plugin, Format format, const ExpectedPreset& preset)
@@ -68,6 +73,9 @@ protected:
             ASSERT_NE (p, nullptr) << id;
             if (value.isBool())
                 EXPECT_EQ (p->getValue(), (bool) value ? 1.0f : 0.0f) << id;
+            else if (value.isString() && format == Format::lv2)
+                // LV2 hosts get a choice as its index (see HostParameters.Lv2RatioChoicesMatchThePlugin).
+                EXPECT_NEAR (p->getValue(), (float) ratioChoices().indexOf (value.toString()) / 5.0f, 1.0e-6f) << id;
             else if (value.isString())
                 EXPECT_EQ (p->getCurrentValueAsText(), value.toString()) << id;
             else

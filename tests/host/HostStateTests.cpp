@@ -3,6 +3,7 @@
 #include "PluginHost.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 using namespace korvex;
@@ -30,6 +31,26 @@ protected:
             p->setValueNotifyingHost (p->getValueForText (text));
             p->endChangeGesture();
         }
+    }
+
+    // An LV2 instance with every parameter set from its typed text through the host, settled.
+    juce::AudioPluginInstance* loadTypedLv2()
+    {
+        auto* plugin = load (Format::lv2);
+        if (plugin == nullptr)
+            return nullptr;
+        for (const auto& [id, text] : typedValues)
+        {
+            auto* p = findParameter (*plugin, Format::lv2, id);
+            if (p == nullptr)
+            {
+                ADD_FAILURE() << "no hosted parameter " << id;
+                return nullptr;
+            }
+            p->setValueNotifyingHost (p->getValueForText (text));
+        }
+        settle (*plugin);
+        return plugin;
     }
 
     static std::map<juce::String, juce::String> textsOf (juce::AudioPluginInstance& plugin, Format format)
@@ -143,17 +164,58 @@ TEST_F (HostState, Vst3DamagedStateLeavesParametersUsable)
     }
 }
 
+// The component chunk a VST3 host stores is Korvex's block followed by the framework's trailer:
+// [int64 0][private data][int64 size of the private data]["JUCEPrivateData"]. A damaged project
+// can carry any value in that size field; opening it must neither crash nor lose the block.
+TEST_F (HostState, Vst3DamagedTrailerSizeStillRestoresTheBlock)
+{
+    auto* source = loadUnprepared (Format::vst3);
+    ASSERT_NE (source, nullptr);
+    typeAll (*source, Format::vst3);
+    const auto expected = textsOf (*source, Format::vst3);
+
+    juce::MemoryBlock hostState;
+    source->getStateInformation (hostState);
+    const auto component = vst3ComponentState (hostState);
+    const std::string identifier = "JUCEPrivateData";
+    ASSERT_GT (component.getSize(), identifier.size() + 16);
+    ASSERT_EQ (std::string (static_cast<const char*> (component.getData()) + component.getSize() - identifier.size(),
+                            identifier.size()),
+               identifier);
+    const auto sizeField = component.getSize() - identifier.size() - sizeof (juce::uint64);
+
+    const juce::uint64 damagedSizes[] = {
+        0xffffffffffffffffull,                  // all bits set
+        0x8000000000000000ull,                  // sign bit only
+        0x00000000ffffffffull,                  // 4 GB
+        (juce::uint64) component.getSize(),     // the whole chunk
+        (juce::uint64) sizeField - 7,           // one byte more than fits before the field
+        0x0000000100000010ull,                  // wraps to a small int
+    };
+
+    for (const auto damaged : damagedSizes)
+    {
+        SCOPED_TRACE ("size field " + juce::String::toHexString ((juce::int64) damaged));
+        auto chunk = component;
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian (damaged);
+        std::memcpy (static_cast<char*> (chunk.getData()) + sizeField, &littleEndian, sizeof (littleEndian));
+
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+
+        auto* target = loadUnprepared (Format::vst3);
+        ASSERT_NE (target, nullptr);
+        target->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (textsOf (*target, Format::vst3), expected);
+    }
+}
+
 TEST_F (HostState, Lv2StateMovesEveryValueToAnotherInstance)
 {
-    auto* source = load (Format::lv2);
+    auto* source = loadTypedLv2();
     ASSERT_NE (source, nullptr);
-    for (const auto& [id, text] : typedValues)
-    {
-        auto* p = findParameter (*source, Format::lv2, id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->getValueForText (text));
-    }
-    settle (*source);
     const auto expected = valuesOf (*source, Format::lv2);
     // LV2 hosts deal in plain values; JUCE's LV2 host maps them linearly onto 0..1 (the
     // plug-in's skew is not part of the LV2 description).
@@ -174,4 +236,67 @@ TEST_F (HostState, Lv2StateMovesEveryValueToAnotherInstance)
     EXPECT_EQ (restored.size(), 11u);
     for (const auto& [id, value] : restored)
         EXPECT_NEAR (value, expected.at (id), 1.0e-5f) << id;
+}
+
+// An LV2 host learns parameter values only from the patch:Set messages the plug-in writes to its
+// notify port. It must hear every current value from the first block on (not only lv2:default),
+// and again whenever the plug-in changes values itself, as a restore does.
+TEST_F (HostState, Lv2HostHearsEveryCurrentValue)
+{
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        std::map<int, float> values;
+        void parameterValueChanged (int index, float value) override { values[index] = value; }
+        void parameterGestureChanged (int, bool) override {}
+    };
+
+    auto* source = loadTypedLv2();
+    ASSERT_NE (source, nullptr);
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    const auto typed = valuesOf (*source, Format::lv2);
+
+    auto* plugin = load (Format::lv2);
+    ASSERT_NE (plugin, nullptr);
+    Heard heard;
+    std::map<juce::String, int> indexOf;
+    for (const auto& id : korvexParameterIds())
+    {
+        auto* p = findParameter (*plugin, Format::lv2, id);
+        ASSERT_NE (p, nullptr) << id;
+        indexOf[id] = p->getParameterIndex();
+        p->addListener (&heard);
+    }
+
+    // The first block reports every parameter, at its default.
+    settle (*plugin, 1);
+    for (const auto& id : korvexParameterIds())
+    {
+        auto* p = findParameter (*plugin, Format::lv2, id);
+        ASSERT_EQ (heard.values.count (indexOf[id]), 1u) << id << " never reported";
+        EXPECT_NEAR (heard.values[indexOf[id]], p->getDefaultValue(), 1.0e-5f) << id;
+    }
+
+    // Quiet while nothing changes.
+    heard.values.clear();
+    settle (*plugin, 2);
+    EXPECT_TRUE (heard.values.empty());
+
+    // A restore changes values inside the plug-in; the host hears each new one.
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    settle (*plugin, 1);
+    int changed = 0;
+    for (const auto& id : korvexParameterIds())
+    {
+        auto* p = findParameter (*plugin, Format::lv2, id);
+        if (std::abs (typed.at (id) - p->getDefaultValue()) < 1.0e-6f)
+            continue;
+        ++changed;
+        ASSERT_EQ (heard.values.count (indexOf[id]), 1u) << id << " not reported after the restore";
+        EXPECT_NEAR (heard.values[indexOf[id]], typed.at (id), 1.0e-5f) << id;
+    }
+    EXPECT_GE (changed, 10);
+
+    for (const auto& id : korvexParameterIds())
+        findParameter (*plugin, Format::lv2, id)->removeListener (&heard);
 }

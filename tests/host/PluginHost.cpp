@@ -205,9 +205,8 @@ juce::AudioPluginInstance* PluginTest::load (Format format, double sampleRate, i
         layout.inputBuses.getReference (0) = main;
     for (int i = 1; i < layout.inputBuses.size(); ++i)
     {
-        // JUCE 7.0.5's LV2 client copies every input port it declares, and its host leaves the
-        // ports of a disabled bus unconnected (null): the plug-in would read a null pointer.
-        // So LV2 instances keep their side-chain ports connected; process() feeds them silence.
+        // LV2 instances keep their side-chain ports connected, so tests can feed a key through
+        // process() (silence when they give none); HostBuses covers them left unconnected.
         layout.inputBuses.getReference (i) = format == Format::lv2 ? plugin->getBus (true, i)->getDefaultLayout()
                                                                    : juce::AudioChannelSet::disabled();
     }

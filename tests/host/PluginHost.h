@@ -73,7 +73,8 @@ protected:
     void TearDown() override;
 
     // Loads and prepares an instance with the given main layout. The side chain is disabled
-    // for VST3; LV2 keeps it connected (see load()) and gets silence there.
+    // for VST3; LV2 keeps it connected (see load()) and gets silence there unless process()
+    // is given side-chain channels.
     // Returns null after recording a test failure if the plug-in cannot be loaded.
     juce::AudioPluginInstance* load (Format format, double sampleRate = 48000.0, int blockSize = 512,
                                      int mainChannels = 2);

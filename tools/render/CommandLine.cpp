@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "FactoryPresets.h"
 #include "ParameterText.h"
 #include "Processor/KorvexAudioProcessor.h"
 #include "Renderer.h"
@@ -8,6 +9,34 @@
 
 namespace korvex::render
 {
+namespace
+{
+// Every factory preset with its notes and all eleven values in the parameters' own texts.
+juce::String describePresets()
+{
+    const auto& list = presets::factoryPresets();
+    if (! list.ok())
+        return "the built-in presets are broken: " + list.error + "\n";
+
+    juce::String out ("Factory presets (use with --preset NAME):\n");
+    for (const auto& preset : list.presets)
+    {
+        KorvexAudioProcessor processor;
+        presets::applyPreset (processor, preset);
+        juce::StringArray values;
+        for (auto* p : processor.getParameters())
+            if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
+                values.add (param->getParameterID() + " " + currentValueText (*param));
+
+        out << "\n  " << preset.name << "\n";
+        if (preset.notes.isNotEmpty())
+            out << "    " << preset.notes << "\n";
+        out << "    " << values.joinIntoString (", ") << "\n";
+    }
+    return out;
+}
+} // namespace
+
 int runCommandLine (const juce::StringArray& args, const juce::File& workingDirectory,
                     std::ostream& out, std::ostream& err, bool progressToTerminal)
 {
@@ -30,6 +59,9 @@ int runCommandLine (const juce::StringArray& args, const juce::File& workingDire
             out << describeParameters (processor);
             return exitOk;
         }
+        case Action::listPresets:
+            out << describePresets();
+            return presets::factoryPresets().ok() ? exitOk : exitIoError;
         case Action::render: break;
     }
 

@@ -20,6 +20,7 @@ enum class Action
     render,
     help,
     listParameters,
+    listPresets,
     version
 };
 
@@ -27,6 +28,7 @@ struct Options
 {
     Action action = Action::render;
     juce::File input, output, sideChain;                      // sideChain: default File() when not given
+    juce::String preset;                                      // factory preset name; empty for none
     std::vector<std::pair<juce::String, juce::String>> settings; // id, text, in command-line order
     int bits = 0;                                            // 0 keeps the input's depth
     int blockSize = 512;

@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "FactoryPresets.h"
 #include "InputCheck.h"
 #include "ParameterText.h"
 #include "Processor/KorvexAudioProcessor.h"
@@ -222,8 +223,18 @@ juce::AudioFormat* findOutputFormat (juce::AudioFormatManager& formats, const ju
 RenderOutcome renderFile (const Options& options, const ProgressCallback& progress)
 {
     KorvexAudioProcessor processor;
+    juce::String presetName;
 
-    // Parameters first: a typo in a value is reported before any file is touched.
+    // Parameters first: a typo in a preset name or a value is reported before any file is touched.
+    if (options.preset.isNotEmpty())
+    {
+        const auto* preset = presets::findPreset (presets::factoryPresets(), options.preset);
+        if (preset == nullptr)
+            return failWith (exitUsage, "no factory preset called " + options.preset.quoted()
+                                            + " (korvex-render --list-presets shows them)");
+        presets::applyPreset (processor, *preset);
+        presetName = preset->name;
+    }
     for (const auto& [id, text] : options.settings)
     {
         const auto error = setParameterFromText (processor, id, text);
@@ -243,6 +254,7 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
     summary.input = options.input;
     summary.output = options.output;
     summary.sideChain = options.sideChain;
+    summary.preset = presetName;
 
     juce::String error;
     auto input = openReader (formats, options.input, "input", error);
@@ -448,6 +460,8 @@ juce::String formatSummary (const RenderSummary& s)
     out << row ("format", s.inputFormat + " -> " + s.outputFormat);
     if (s.sideChain != juce::File())
         out << row ("side chain", displayPath (s.sideChain));
+    if (s.preset.isNotEmpty())
+        out << row ("preset", s.preset);
     out << row ("settings", s.settings.isEmpty() ? juce::String ("all at defaults") : s.settings.joinIntoString (", "));
     out << row ("peak input", db (s.peakInputDb) + " dBFS");
     out << row ("peak output", db (s.peakOutputDb) + " dBFS");

@@ -1,5 +1,6 @@
 #include "Processor/StateRestore.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -37,6 +38,46 @@ size_t utf8SequenceLength (const unsigned char* text, size_t available)
             return 0;
     return length;
 }
+// A saved block holds an XML declaration, elements, quoted attributes and the entities the
+// framework writes (&amp; &quot; &apos; &lt; &gt; and decimal &#NN;). Other markup only turns up
+// in damaged text, and the framework's parser mishandles some of it: a processing instruction
+// inside an element followed by text makes it loop forever, and a hexadecimal character
+// reference cut by the end of the text makes it read past the text. So past the declaration,
+// a '<' opening "<?" or "<!" and a '&' that does not open one of those entities become '?'.
+void neutraliseUnusedMarkup (std::string& text)
+{
+    size_t start = text.find_first_not_of (" \t\r\n");
+    if (start != std::string::npos && text.compare (start, 5, "<?xml") == 0)
+    {
+        const auto end = text.find ("?>", start);
+        start = end == std::string::npos ? text.size() : end + 2;
+    }
+    else
+    {
+        start = 0;
+    }
+
+    const auto isEntity = [&text] (size_t at)
+    {
+        for (const char* named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+            if (text.compare (at, std::strlen (named), named) == 0)
+                return true;
+        if (text.compare (at, 2, "&#") != 0)
+            return false;
+        size_t digits = 0;
+        while (at + 2 + digits < text.size() && digits <= 12 && std::isdigit ((unsigned char) text[at + 2 + digits]))
+            ++digits;
+        return digits > 0 && digits <= 12 && at + 2 + digits < text.size() && text[at + 2 + digits] == ';';
+    };
+
+    for (size_t i = start; i < text.size(); ++i)
+    {
+        if (text[i] == '<' && i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '!'))
+            text[i] = '?';
+        else if (text[i] == '&' && ! isEntity (i))
+            text[i] = '?';
+    }
+}
 } // namespace
 
 std::optional<juce::String> stateBlockText (const void* data, int sizeInBytes)
@@ -70,6 +111,7 @@ std::optional<juce::String> stateBlockText (const void* data, int sizeInBytes)
             ++i;
         }
     }
+    neutraliseUnusedMarkup (clean);
     return juce::String::fromUTF8 (clean.data(), (int) clean.size());
 }
 

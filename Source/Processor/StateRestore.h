@@ -27,7 +27,9 @@ juce::ValueTree sanitiseRestoredState (const juce::ValueTree& restored,
 // zero byte, whichever comes first. Bytes that are not well-formed UTF-8 become '?': the
 // framework's XML parser steps over a lead byte's expected continuation bytes, so text ending
 // in a lead byte would make it read past its buffer; as '?' a damaged byte spoils only the
-// value it sits in.
+// value it sits in. Markup a saved block never holds and the parser mishandles (processing
+// instructions and declarations after the first, entities other than the ones the framework
+// writes) is disarmed the same way.
 std::optional<juce::String> stateBlockText (const void* data, int sizeInBytes);
 
 // Reads a state "value" strictly: a number, or a text that is one finite decimal number and

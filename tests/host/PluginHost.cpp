@@ -42,6 +42,13 @@ std::unique_ptr<juce::AudioPluginFormatManager>& managerHolder()
     static std::unique_ptr<juce::AudioPluginFormatManager> manager;
     return manager;
 }
+
+// The HOME the LV2 format is created with; removed with the format manager.
+juce::File& lv2Home()
+{
+    static juce::File home;
+    return home;
+}
 } // namespace
 
 juce::AudioPluginFormatManager& formatManager()
@@ -52,21 +59,26 @@ juce::AudioPluginFormatManager& formatManager()
         manager = std::make_unique<juce::AudioPluginFormatManager>();
         manager->addFormat (new juce::VST3PluginFormat());
 
-        // JUCE's LV2 format reads the default folders (~/.lv2 first) when it is created, and
-        // lilv ignores a second bundle with the same URI: a copy installed by scripts/run.sh
-        // would shadow the build under test. So it is created with HOME pointing elsewhere.
+        // JUCE's LV2 format loads the default folders (~/.lv2 first) once, when it is created,
+        // and lilv ignores a second bundle with the same URI: a copy installed by scripts/run.sh
+        // would shadow the build under test. So the format is created with HOME pointing to a
+        // folder whose .lv2 holds only a link to the bundle under test. (Searching the build
+        // folder afterwards would make lilv load everything a second time, which leaks its
+        // plug-in class list.)
         const auto* home = std::getenv ("HOME");
         const std::string savedHome = home != nullptr ? home : "";
-        const auto emptyHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getChildFile ("korvex-host-home-" + juce::String (juce::Time::currentTimeMillis()));
-        emptyHome.createDirectory();
-        setenv ("HOME", emptyHome.getFullPathName().toRawUTF8(), 1);
+        auto& testHome = lv2Home();
+        testHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getNonexistentChildFile ("korvex-host-home-", "", false);
+        const auto lv2Folder = testHome.getChildFile (".lv2");
+        lv2Folder.createDirectory();
+        lv2Bundle().createSymbolicLink (lv2Folder.getChildFile (lv2Bundle().getFileName()), true);
+        setenv ("HOME", testHome.getFullPathName().toRawUTF8(), 1);
         manager->addFormat (new juce::LV2PluginFormat());
         if (home != nullptr)
             setenv ("HOME", savedHome.c_str(), 1);
         else
             unsetenv ("HOME");
-        emptyHome.deleteRecursively();
     }
     return *manager;
 }
@@ -74,6 +86,8 @@ juce::AudioPluginFormatManager& formatManager()
 void shutDownFormats()
 {
     managerHolder().reset();
+    if (lv2Home() != juce::File())
+        lv2Home().deleteRecursively();
 }
 
 namespace
@@ -114,11 +128,6 @@ juce::PluginDescription describe (Format format, juce::String& error)
             error = "LV2 bundle or manifest missing: " + lv2Bundle().getFullPathName();
             return {};
         }
-        // Makes lilv read the bundles in the build tree's LV2 folder (once), then looks the URI up.
-        static bool searched = false;
-        if (! std::exchange (searched, true))
-            pluginFormat->searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()),
-                                                 false, false);
         pluginFormat->findAllTypesForFile (types, lv2Uri());
     }
 

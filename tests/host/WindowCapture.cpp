@@ -12,6 +12,7 @@ namespace
 struct Connection
 {
     Connection() : display (XOpenDisplay (nullptr)) {}
+    explicit Connection (Display* d) : display (d) {}
     ~Connection()
     {
         if (display != nullptr)
@@ -41,11 +42,14 @@ void collect (Display* display, Window window, std::vector<juce::Rectangle<int>>
 // creating them; on a bare X server (Xvfb with no window manager) they do not exist yet, JUCE
 // gets atom 0 and its first window dies with BadAtom. They are interned here before main()
 // starts JUCE, on a connection that stays open: Xvfb resets, forgetting its atoms, when its
-// last client disconnects.
+// last client disconnects. The connection is held here and closed after main() returns.
+Connection atomKeeper { nullptr };
+
 const bool windowManagerAtomsInterned = [] {
     if (std::getenv ("DISPLAY") == nullptr)
         return false;
-    auto* display = XOpenDisplay (nullptr); // kept open until the process ends
+    atomKeeper.display = XOpenDisplay (nullptr);
+    auto* display = atomKeeper.display;
     if (display == nullptr)
         return false;
     const char* names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",

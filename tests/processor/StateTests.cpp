@@ -300,6 +300,10 @@ std::vector<BadInput> badInputs()
         { "text ending in a four-byte lead", [] { auto b = firstBytes (validBlock(), 61); static_cast<unsigned char*> (b.getData())[60] = 0xf0; return b; }, {} },
         { "lead byte inside a value", [] { return withByteAt (validBlock(), "id=\"input\" value=\"", 19, 0xe2); }, keep ({ "input" }) },
         { "continuation byte inside a value", [] { return withByteAt (validBlock(), "id=\"release\" value=\"", 21, 0x80); }, keep ({ "release" }) },
+        // Markup our blocks never hold, on which the framework's parser loops forever or reads
+        // past the text.
+        { "processing instruction among the parameters", [] { return frameBlock (stateText (savedValues(), {}).replace ("<PARAMETERS>", "<PARAMETERS><?p?>x")); }, savedValues() },
+        { "hexadecimal reference at the end", [] { return frameBlock ("<PARAMETERS>&#x"); }, {} },
         { "text that is not XML", [] { return frameBlock ("hello, host"); }, {} },
         { "XML that does not parse", [] { return frameBlock ("<PARAMETERS><PARAM id=\"input\" value=\"3\"><PARAM"); }, {} },
         { "binary noise", []
@@ -448,6 +452,12 @@ TEST (StateBlockText, FramingAndUtf8)
         { "stated length shorter than the text", framed ("abcdef", 3u), "abc" },
         { "stated length past the block", framed ("abc", 1000u), "abc" },
         { "stated length cuts a character", framed ("a\xc3\xa9", 2u), "a?" },
+        { "declaration kept", framed ("<?xml version=\"1.0\"?> <a/>"), "<?xml version=\"1.0\"?> <a/>" },
+        { "processing instruction after it", framed ("<?xml v?><a><?p?>t</a>"), "<?xml v?><a>??p?>t</a>" },
+        { "comment and doctype", framed ("<!DOCTYPE a><a><!-- c --></a>"), "?!DOCTYPE a><a>?!-- c --></a>" },
+        { "the entities the framework writes", framed ("<a b=\"&amp;&quot;&apos;&lt;&gt;&#38;\"/>"), "<a b=\"&amp;&quot;&apos;&lt;&gt;&#38;\"/>" },
+        { "hexadecimal reference cut by the end", framed ("<a>&#x"), "<a>?#x" },
+        { "other ampersands", framed ("a & b &c; &#; &#1234567890123;"), "a ? b ?c; ?#; ?#1234567890123;" },
         { "stated length zero", framed ("abc", 0u), std::nullopt },
         { "stated length negative", framed ("abc", 0xffffffffu), std::nullopt },
         { "header only", framed ("", 0u), std::nullopt },

@@ -86,6 +86,9 @@ RealtimeCounts RealtimeProbe::counts() const noexcept { return tally; }
 
 extern "C"
 {
+// A sanitizer build keeps the sanitizer's own allocator (it checks every heap access through
+// it): the allocation counters stay at zero there and the tests say they are skipped.
+#if ! KORVEX_SANITIZED
 void* __libc_malloc (size_t);
 void* __libc_calloc (size_t, size_t);
 void* __libc_realloc (void*, size_t);
@@ -138,6 +141,7 @@ void free (void* p)
         ++tally.deallocations;
     __libc_free (p);
 }
+#endif
 
 int pthread_mutex_lock (pthread_mutex_t* m)
 {

@@ -53,8 +53,32 @@ std::vector<Control> controls()
     };
 }
 
-class DetectorControl : public ::testing::TestWithParam<size_t>
+// The allocation detector interposes the C allocator; a sanitizer build leaves malloc and
+// operator new to the sanitizer runtime (RealtimeDetector.cpp), so nothing could be seen there.
+class SkippedUnderSanitizers
 {
+protected:
+    static bool sanitized()
+    {
+#if KORVEX_SANITIZED
+        return true;
+#else
+        return false;
+#endif
+    }
+    static constexpr const char* skipReason =
+        "sanitizer build: AddressSanitizer supplies malloc and operator new, so allocations on the audio "
+        "thread cannot be detected here; the normal build runs this test";
+};
+
+class DetectorControl : public ::testing::TestWithParam<size_t>, protected SkippedUnderSanitizers
+{
+protected:
+    void SetUp() override
+    {
+        if (sanitized())
+            GTEST_SKIP() << skipReason;
+    }
 };
 
 TEST_P (DetectorControl, CountsWhileArmedOnly)
@@ -102,8 +126,14 @@ struct Layout
     int main, sideChain;
 };
 
-class RealtimeProcessBlock : public ::testing::TestWithParam<Layout>
+class RealtimeProcessBlock : public ::testing::TestWithParam<Layout>, protected SkippedUnderSanitizers
 {
+protected:
+    void SetUp() override
+    {
+        if (sanitized())
+            GTEST_SKIP() << skipReason;
+    }
 };
 
 // Every parameter through a series of values, one change per block, plus steady blocks and odd

@@ -8,6 +8,7 @@
 
 #include <set>
 
+using namespace korvex;
 using namespace korvex::presets;
 
 namespace

@@ -5,6 +5,8 @@
 #include "Processor/KorvexAudioProcessor.h"
 #include "Renderer.h"
 
+#include <exception>
+
 namespace korvex::render
 {
 namespace
@@ -77,7 +79,18 @@ int runCommandLine (const juce::StringArray& args, const juce::File& workingDire
             err << "\rRendering " << formatProgressBar (done, total, sampleRate) << std::flush;
         };
 
-    const auto outcome = renderFile (options, progress);
+    // A failure that throws (out of memory for a huge file) unwinds through the render, which
+    // removes its temporary file, and is reported like any other.
+    RenderOutcome outcome;
+    try
+    {
+        outcome = renderFile (options, progress);
+    }
+    catch (const std::exception& e)
+    {
+        outcome.exitCode = exitIoError;
+        outcome.error = juce::String ("the render stopped: ") + e.what();
+    }
 
     if (lastDrawn >= 0)
         err << "\r" << std::string (80, ' ') << "\r" << std::flush; // leave a clean line

@@ -5,9 +5,11 @@ include("${CMAKE_CURRENT_LIST_DIR}/../presets/PresetsCore.cmake")
 
 add_library(korvex_render_core STATIC
     "${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/InputCheck.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ParameterText.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/RenderOptions.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/TemporaryFileGuard.cpp")
 korvex_link(korvex_render_core)
 target_include_directories(korvex_render_core PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(korvex_render_core PUBLIC korvex_presets_core)

@@ -20,7 +20,7 @@ constexpr OptionSpec optionSpecs[] = {
     { "--block", "", true },        { "--force", "-f", false },    { "--overwrite", "", false },
     { "--quiet", "-q", false },     { "--no-progress", "", false }, { "--list", "-l", false },
     { "--help", "-h", false },      { "--version", "-V", false },   { "--preset", "-p", true },
-    { "--list-presets", "", false },
+    { "--list-presets", "", false }, { "--allow-truncated", "", false },
 };
 
 const OptionSpec* findOption (const juce::String& name)
@@ -152,6 +152,7 @@ ParsedArguments parseArguments (const juce::StringArray& args, const juce::File&
         else if (longName == "--overwrite")   options.overwrite = true;
         else if (longName == "--quiet")       options.quiet = true;
         else if (longName == "--no-progress") options.noProgress = true;
+        else if (longName == "--allow-truncated") options.allowTruncated = true;
         else if (longName == "--list")        wantsList = true;
         else if (longName == "--help")        wantsHelp = true;
         else if (longName == "--version")     wantsVersion = true;
@@ -217,6 +218,9 @@ Options:
   -f, --force           replace OUTPUT if it already exists
       --overwrite       allow OUTPUT to be INPUT (or the side-chain file) itself
       --block N         samples per processing block (default 512)
+      --allow-truncated render the part that is there of an INPUT or side-chain file
+                        that ends before the length its header states (damaged or cut
+                        short); without it such a file is an error
       --no-progress     no progress bar (it only appears when stderr is a terminal)
   -q, --quiet           do not print the summary
   -l, --list            list the parameters with their ranges and defaults
@@ -232,7 +236,9 @@ taken from the processor's meter feeds, one reading per block.
 Exit status:
   0  rendered (or help, a list, version printed)
   1  file problem: INPUT or the side-chain file missing, unreadable, not WAV/AIFF/FLAC,
-     not mono or stereo, or a different sample rate; OUTPUT cannot be written
+     not mono or stereo, damaged or shorter than its header states, at an unusable or
+     a different sample rate; OUTPUT cannot be written, or the render was interrupted.
+     Nothing is written then: the output is only put in place once it is complete.
   2  usage problem: unknown option, parameter or preset, a bad value, an unsupported extension
      or bit depth, or OUTPUT exists (use --force) or is INPUT (use --overwrite)
 

@@ -11,7 +11,7 @@ namespace korvex::render
 enum ExitCode : int
 {
     exitOk = 0,
-    exitIoError = 1, // a file missing, unreadable, not audio, or the output not writable
+    exitIoError = 1, // a file missing, unreadable, not audio, damaged or cut short, or the output not writable
     exitUsage = 2    // bad arguments, parameter values or format choices; refused overwrites
 };
 
@@ -36,6 +36,7 @@ struct Options
     bool force = false;     // allow replacing an existing output
     bool quiet = false;     // no summary
     bool noProgress = false;
+    bool allowTruncated = false; // render what can be read of a file that ends early
 
     bool hasSideChain() const { return sideChain != juce::File(); }
 };

@@ -81,13 +81,9 @@ juce::Image imageFor (const juce::Component& component, float scale)
 }
 
 //==============================================================================
-void editorConstructFirst (benchmark::State& state)
+// Times constructing editors; each is destroyed outside the timing.
+void timeConstructions (benchmark::State& state)
 {
-    if (editorsBuilt > 0)
-    {
-        state.SkipWithError ("not the first editor in this process (repetitions or filters ran another first)");
-        return;
-    }
     for (auto _ : state)
     {
         auto window = std::make_unique<Window>();
@@ -98,19 +94,20 @@ void editorConstructFirst (benchmark::State& state)
     }
 }
 
+void editorConstructFirst (benchmark::State& state)
+{
+    if (editorsBuilt > 0)
+        state.SkipWithError ("not the first editor in this process (repetitions or filters ran another first)");
+    else
+        timeConstructions (state);
+}
+
 void editorConstructNext (benchmark::State& state)
 {
     {
         const Window warmUp; // the process has opened a window before
     }
-    for (auto _ : state)
-    {
-        auto window = std::make_unique<Window>();
-        benchmark::DoNotOptimize (window->editor.get());
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
-    }
+    timeConstructions (state);
 }
 
 // The first frame of a new window: builds every cached layer (background, dial face, ...).

@@ -523,13 +523,10 @@ int run (const Options& o)
 
     // A working setting, so the needle and the THD displays have music to show: driven into
     // 8:1 with a fast attack, the side chain high-passed and the clipper on.
-    setText (*plugin, "Input", "12.0");
-    setText (*plugin, "Output", "3.0");
-    setText (*plugin, "Attack", "0.120");
-    setText (*plugin, "Release", "240");
-    setText (*plugin, "Ratio", "8:1");
-    setText (*plugin, "SC HPF", "86");
-    setText (*plugin, "Clip Drive", "5.0");
+    for (const auto& [name, text] : { std::pair { "Input", "12.0" }, { "Output", "3.0" }, { "Attack", "0.120" },
+                                      { "Release", "240" }, { "Ratio", "8:1" }, { "SC HPF", "86" },
+                                      { "Clip Drive", "5.0" } })
+        setText (*plugin, name, text);
 
     // Construction first: only the process's first editor meets empty shared caches.
     int result = 0;

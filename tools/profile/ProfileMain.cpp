@@ -467,7 +467,10 @@ int profileMemory (const Options& o, juce::AudioPluginFormatManager& formats,
     for (auto& instance : instances)
     {
         windows.push_back (std::make_unique<Window> (*instance, o.scale));
-        pump (1.0); // painted, caches built
+        // Painted, caches built; the first and the last are given longer, as their readings
+        // make the figure.
+        const bool counts = windows.size() == 1 || (int) windows.size() == o.windows;
+        pump (counts ? juce::jmax (1.0, o.settle) : 1.0);
         resident.push_back (residentMegabytes());
     }
 

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <vector>
 
+namespace korvex
+{
 class KorvexAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -76,3 +78,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexAudioProcessor)
 };
+} // namespace korvex

@@ -14,7 +14,8 @@
 #include <map>
 #include <vector>
 
-using namespace KorvexArt;
+using namespace korvex;
+using namespace korvex::KorvexArt;
 
 namespace
 {

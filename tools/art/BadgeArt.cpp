@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 namespace
 {
@@ -236,4 +236,4 @@ Image renderAboutPhoto (int density)
     }
     return img;
 }
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 namespace
 {
@@ -285,4 +285,4 @@ Image renderPowerToggle (int density)
     }
     return img;
 }
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 namespace
 {
@@ -496,4 +496,4 @@ Image renderBottomStrip (const EditorGeometry& geo, int density)
     cutOpenings (img, openings, density);
     return img;
 }
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -13,6 +13,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,10 @@ KorvexAudioProcessor& sharedProcessor()
         p = std::make_unique<KorvexAudioProcessor>();
         p->setPlayConfigDetails (2, 2, 48000.0, 512);
         p->prepareToPlay (48000.0, 512);
+        // Driven into the compressor and the clipper, so every display has something to show.
+        for (const auto& [id, value] : { std::pair { "input", 12.0f }, { "clipDrive", 6.0f } })
+            if (auto* param = p->parameterState.getParameter (id))
+                param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
     return *p;
 }
@@ -60,15 +65,19 @@ struct Window
     std::unique_ptr<KorvexAudioProcessorEditor> editor;
 };
 
-// Music-like meter feeds that change on every step, so each display has something new to show.
+// Plays one block of a tone whose level swells and falls over 97 blocks through the processor,
+// so the meter feeds change on every step as with music, whatever form the feeds take.
 void feedMeters (int step)
 {
     auto& p = sharedProcessor();
+    static juce::AudioBuffer<float> block (2, 512);
+    static juce::MidiBuffer midi;
     const float phase = (float) (step % 97) / 97.0f;
-    p.meterInputDb = -18.0f + 14.0f * phase;
-    p.meterOutputDb = -12.0f + 9.0f * (1.0f - phase);
-    p.meterGainReductionDb = 2.0f + 10.0f * phase;
-    p.meterThd = 0.002f + 0.03f * phase;
+    const float amplitude = 0.02f + 0.9f * phase * phase;
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (ch, i, amplitude * std::sin (0.0288f * (float) (step * block.getNumSamples() + i)));
+    p.processBlock (block, midi);
 }
 
 void paintInto (juce::Image& image, juce::Component& component, float scale)

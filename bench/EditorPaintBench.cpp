@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+using namespace korvex;
+
 namespace
 {
 using korvex::KorvexAudioProcessor;

@@ -21,10 +21,6 @@ using namespace korvex;
 
 namespace
 {
-using korvex::KorvexAudioProcessor;
-using korvex::KorvexAudioProcessorEditor;
-using korvex::KorvexLookAndFeel;
-
 // One processor for the whole run; editors come and go on it as a host opens windows.
 std::unique_ptr<KorvexAudioProcessor>& processorHolder()
 {

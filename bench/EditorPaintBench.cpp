@@ -13,6 +13,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ KorvexAudioProcessor& sharedProcessor()
         p = std::make_unique<KorvexAudioProcessor>();
         p->setPlayConfigDetails (2, 2, 48000.0, 512);
         p->prepareToPlay (48000.0, 512);
+        // Driven into the compressor and the clipper, so every display has something to show.
+        for (const auto& [id, value] : { std::pair { "input", 12.0f }, { "clipDrive", 6.0f } })
+            if (auto* param = p->parameterState.getParameter (id))
+                param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
     return *p;
 }
@@ -58,15 +63,19 @@ struct Window
     std::unique_ptr<KorvexAudioProcessorEditor> editor;
 };
 
-// Music-like meter feeds that change on every step, so each display has something new to show.
+// Plays one block of a tone whose level swells and falls over 97 blocks through the processor,
+// so the meter feeds change on every step as with music, whatever form the feeds take.
 void feedMeters (int step)
 {
     auto& p = sharedProcessor();
+    static juce::AudioBuffer<float> block (2, 512);
+    static juce::MidiBuffer midi;
     const float phase = (float) (step % 97) / 97.0f;
-    p.meterInputDb = -18.0f + 14.0f * phase;
-    p.meterOutputDb = -12.0f + 9.0f * (1.0f - phase);
-    p.meterGainReductionDb = 2.0f + 10.0f * phase;
-    p.meterThd = 0.002f + 0.03f * phase;
+    const float amplitude = 0.02f + 0.9f * phase * phase;
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (ch, i, amplitude * std::sin (0.0288f * (float) (step * block.getNumSamples() + i)));
+    p.processBlock (block, midi);
 }
 
 void paintInto (juce::Image& image, juce::Component& component, float scale)
@@ -83,13 +92,9 @@ juce::Image imageFor (const juce::Component& component, float scale)
 }
 
 //==============================================================================
-void editorConstructFirst (benchmark::State& state)
+// Times constructing editors; each is destroyed outside the timing.
+void timeConstructions (benchmark::State& state)
 {
-    if (editorsBuilt > 0)
-    {
-        state.SkipWithError ("not the first editor in this process (repetitions or filters ran another first)");
-        return;
-    }
     for (auto _ : state)
     {
         auto window = std::make_unique<Window>();
@@ -100,19 +105,20 @@ void editorConstructFirst (benchmark::State& state)
     }
 }
 
+void editorConstructFirst (benchmark::State& state)
+{
+    if (editorsBuilt > 0)
+        state.SkipWithError ("not the first editor in this process (repetitions or filters ran another first)");
+    else
+        timeConstructions (state);
+}
+
 void editorConstructNext (benchmark::State& state)
 {
     {
         const Window warmUp; // the process has opened a window before
     }
-    for (auto _ : state)
-    {
-        auto window = std::make_unique<Window>();
-        benchmark::DoNotOptimize (window->editor.get());
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
-    }
+    timeConstructions (state);
 }
 
 // The first frame of a new window: builds every cached layer (background, dial face, ...).

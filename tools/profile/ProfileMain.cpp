@@ -467,7 +467,10 @@ int profileMemory (const Options& o, juce::AudioPluginFormatManager& formats,
     for (auto& instance : instances)
     {
         windows.push_back (std::make_unique<Window> (*instance, o.scale));
-        pump (1.0); // painted, caches built
+        // Painted, caches built; the first and the last are given longer, as their readings
+        // make the figure.
+        const bool counts = windows.size() == 1 || (int) windows.size() == o.windows;
+        pump (counts ? juce::jmax (1.0, o.settle) : 1.0);
         resident.push_back (residentMegabytes());
     }
 
@@ -523,13 +526,10 @@ int run (const Options& o)
 
     // A working setting, so the needle and the THD displays have music to show: driven into
     // 8:1 with a fast attack, the side chain high-passed and the clipper on.
-    setText (*plugin, "Input", "12.0");
-    setText (*plugin, "Output", "3.0");
-    setText (*plugin, "Attack", "0.120");
-    setText (*plugin, "Release", "240");
-    setText (*plugin, "Ratio", "8:1");
-    setText (*plugin, "SC HPF", "86");
-    setText (*plugin, "Clip Drive", "5.0");
+    for (const auto& [name, text] : { std::pair { "Input", "12.0" }, { "Output", "3.0" }, { "Attack", "0.120" },
+                                      { "Release", "240" }, { "Ratio", "8:1" }, { "SC HPF", "86" },
+                                      { "Clip Drive", "5.0" } })
+        setText (*plugin, name, text);
 
     // Construction first: only the process's first editor meets empty shared caches.
     int result = 0;

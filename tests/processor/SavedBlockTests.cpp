@@ -58,7 +58,9 @@ TEST (SavedBlocks, DefaultInstanceWritesWhatItDidBefore)
 
     // With the same parameters, the very same bytes.
     if (params::count == 11)
+    {
         EXPECT_EQ (block, fixture ("state-default.bin"));
+    }
 }
 
 TEST (SavedBlocks, ProjectBlockRestoresEveryParameter)

@@ -21,11 +21,6 @@ KorvexAudioProcessor::KorvexAudioProcessor()
 {
 }
 
-KorvexAudioProcessor::~KorvexAudioProcessor()
-{
-    compressors.clear();
-}
-
 juce::AudioProcessorEditor* KorvexAudioProcessor::createEditor()
 {
     return new KorvexAudioProcessorEditor (*this);
@@ -115,7 +110,7 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     BlockPeaks peaks;
     processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
-                             numSamples, peaks);
+                     numSamples, peaks);
 
     publishMeters (peaks.inputDb, peaks.outputDb,
                    settings.powerOn ? peaks.gainReductionDb : 0.0f,
@@ -133,7 +128,7 @@ void KorvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     // Framing and text are checked here instead of by getXmlFromBinary, whose parser can read
     // past the block when damaged text ends in part of a multi-byte character.
-    const auto text = korvex::stateBlockText (data, sizeInBytes);
+    const auto text = stateBlockText (data, sizeInBytes);
     if (! text.has_value())
         return;
 
@@ -143,7 +138,6 @@ void KorvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     parameterState.replaceState (sanitiseRestoredState (juce::ValueTree::fromXml (*xml), parameterState));
 }
-
 } // namespace korvex
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

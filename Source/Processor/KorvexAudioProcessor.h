@@ -14,7 +14,6 @@ class KorvexAudioProcessor : public juce::AudioProcessor
 {
 public:
     KorvexAudioProcessor();
-    ~KorvexAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -48,8 +48,9 @@ std::array<float, params::count> fields (const params::Values& v)
 } // namespace
 
 // The table supplies the texts hosts show; they must read exactly as the framework's defaults
-// did, for every position and any length a host asks for.
-TEST (ParameterTable, HostTextsMatchTheFrameworkDefaults)
+// did, for every position and any length a host asks for. Typed text a host sends keeps the
+// framework's reading, including what it makes of junk.
+TEST (ParameterTable, HostTextsAndReadingsAreTheFrameworkDefaults)
 {
     KorvexAudioProcessor processor;
     for (const auto* spec : params::all)
@@ -66,18 +67,7 @@ TEST (ParameterTable, HostTextsMatchTheFrameworkDefaults)
         }
         EXPECT_EQ (host.getLabel(), reference->getLabel());
         EXPECT_EQ (host.getNumSteps(), reference->getNumSteps());
-    }
-}
 
-// Typed text a host sends keeps the framework's reading, including what it does with junk.
-TEST (ParameterTable, HostReadingOfTypedTextIsTheFrameworks)
-{
-    KorvexAudioProcessor processor;
-    for (const auto* spec : params::all)
-    {
-        SCOPED_TRACE (spec->id);
-        const auto reference = frameworkDefault (*spec);
-        const auto& host = parameter (processor, spec->id);
         for (const char* text : { "0", "1", "5", "12:1", "All Buttons In", "all buttons in", "On", "off", "yes",
                                   "-3.5 dB", "0.3", "400", "abc", "" })
             EXPECT_FLOAT_EQ (host.getValueForText (text), reference->getValueForText (text)) << text;

@@ -29,6 +29,15 @@ ParsedValue success (float normalised)
     result.normalised = normalised;
     return result;
 }
+
+// "input, output, attack, ..." in host order.
+juce::String parameterIdList()
+{
+    juce::StringArray ids;
+    for (const auto* p : params::all)
+        ids.add (p->id);
+    return ids.joinIntoString (", ");
+}
 } // namespace
 
 juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
@@ -38,14 +47,6 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
             if (ranged->getParameterID() == id)
                 return ranged;
     return nullptr;
-}
-
-juce::String parameterIdList()
-{
-    juce::StringArray ids;
-    for (const auto* p : params::all)
-        ids.add (p->id);
-    return ids.joinIntoString (", ");
 }
 
 ParsedValue parseParameterValue (const juce::RangedAudioParameter& param, const juce::String& rawText)

@@ -18,9 +18,6 @@ struct ParsedValue
 // The parameter with this id (exact, case-sensitive as the host sees it), or nullptr.
 juce::RangedAudioParameter* findParameter (juce::AudioProcessor&, const juce::String& id);
 
-// "input, output, attack, ..." in host order.
-juce::String parameterIdList();
-
 // Reads text for one parameter with the parameter table's strict reading (a number with an
 // optional unit, a choice label or index, a switch word), and refuses numbers outside the range.
 ParsedValue parseParameterValue (const juce::RangedAudioParameter&, const juce::String& text);

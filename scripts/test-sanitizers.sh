@@ -25,5 +25,6 @@ export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_ord
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 
+# The install-layout check needs every install target (tools, Standalone): the Release stage runs it.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" "$@"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --label-exclude install "$@"

@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+using namespace korvex;
 using namespace korvex::test;
 
 namespace

@@ -33,13 +33,13 @@ std::vector<Seed> seeds()
     for (const float position : { 0.0f, 1.0f, 0.37f })
         add ([position] (KorvexAudioProcessor& p)
              {
-                 for (const auto* id : KorvexAudioProcessor::parameterIds)
+                 for (const auto* id : params::ids)
                      parameter (p, id).setValueNotifyingHost (position);
              });
     add ([] (KorvexAudioProcessor& p)
          {
              juce::Random random (7);
-             for (const auto* id : KorvexAudioProcessor::parameterIds)
+             for (const auto* id : params::ids)
                  parameter (p, id).setValueNotifyingHost (random.nextFloat());
          });
     return result;

@@ -60,5 +60,5 @@ TEST_P (RenderInterrupt, SignalRemovesTheTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, RenderInterrupt, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
-                          [] (const auto& info) { return std::string (::sigabbrev_np (info.param)); });
+                          [] (const auto& testCase) { return std::string (::sigabbrev_np (testCase.param)); });
 #endif

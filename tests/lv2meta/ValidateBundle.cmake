@@ -1,6 +1,6 @@
 # Usage: cmake -DSORD_VALIDATE=... -DSPEC_DIR=/usr/lib/lv2 -DBUNDLE=<Korvex.lv2> -P ValidateBundle.cmake
-# Fails on any error or warning sord_validate reports, and prints what it said.
-file(GLOB bundle_ttl "${BUNDLE}/*.ttl")
+# Reads every .ttl in the bundle, the preset files included. Fails on any error or warning sord_validate reports, and prints what it said.
+file(GLOB_RECURSE bundle_ttl "${BUNDLE}/*.ttl")
 file(GLOB spec_ttl "${SPEC_DIR}/*.lv2/*.ttl")
 if(NOT bundle_ttl)
     message(FATAL_ERROR "No Turtle files in ${BUNDLE}: build Korvex_LV2 first.")

@@ -1,5 +1,5 @@
 # Usage: cmake -DSORD_VALIDATE=... -DSPEC_DIR=/usr/lib/lv2 -DBUNDLE=<Korvex.lv2> -P ValidateBundle.cmake
-# Fails on any error or warning sord_validate reports, and prints what it said.
+# Reads every .ttl in the bundle, the preset files included. Fails on any error or warning sord_validate reports, and prints what it said.
 file(GLOB_RECURSE bundle_ttl "${BUNDLE}/*.ttl")
 file(GLOB spec_ttl "${SPEC_DIR}/*.lv2/*.ttl")
 if(NOT bundle_ttl)

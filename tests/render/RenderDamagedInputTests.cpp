@@ -150,9 +150,9 @@ TEST_P (RenderDamagedWav, RefusedWithAReasonAndNothingWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RenderDamagedWav, ::testing::ValuesIn (damages()),
-                          [] (const auto& testInfo)
+                          [] (const auto& testCase)
                           {
-                              return juce::String (testInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789 ")
+                              return juce::String (testCase.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789 ")
                                   .replaceCharacter (' ', '_').toStdString();
                           });
 

@@ -60,5 +60,5 @@ TEST_P (RenderInterrupt, SignalRemovesTheTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, RenderInterrupt, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
-                          [] (const auto& testInfo) { return std::string (::sigabbrev_np (testInfo.param)); });
+                          [] (const auto& testCase) { return std::string (::sigabbrev_np (testCase.param)); });
 #endif

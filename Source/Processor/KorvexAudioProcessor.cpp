@@ -101,14 +101,6 @@ void KorvexAudioProcessor::prepareToPlay (double sampleRate, int)
         channel.prepare (sampleRate, dcCoeff);
 }
 
-void KorvexAudioProcessor::publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept
-{
-    meterInputDb.exchange (inputDb);
-    meterOutputDb.exchange (outputDb);
-    meterGainReductionDb.exchange (gainReductionDb);
-    meterThd.exchange (thd);
-}
-
 void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -135,7 +127,7 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (numMain == 0)
     {
-        publishMeters (-100.0f, -100.0f, 0.0f, 0.0f);
+        meterFeeds.publish (korvex::MeterFeeds::atRest());
         return;
     }
 
@@ -160,9 +152,11 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     korvex::processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
                              numSamples, peaks);
 
-    publishMeters (peaks.inputDb, peaks.outputDb,
-                   settings.powerOn ? peaks.gainReductionDb : 0.0f,
-                   settings.powerOn && settings.clipOn ? peaks.clipActivity : 0.0f);
+    if (! settings.powerOn)
+        peaks.gainReductionDb = 0.0f;
+    if (! (settings.powerOn && settings.clipOn))
+        peaks.clipActivity = 0.0f;
+    meterFeeds.publish (peaks);
 }
 
 void KorvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

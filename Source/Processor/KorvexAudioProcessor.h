@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Dsp/FET1176Compressor.h"
+#include "Processor/MeterFeeds.h"
 
 #include <array>
 #include <atomic>
@@ -43,10 +44,8 @@ public:
 
     juce::AudioProcessorValueTreeState parameterState;
 
-    std::atomic<float> meterInputDb { -100.0f };
-    std::atomic<float> meterOutputDb { -100.0f };
-    std::atomic<float> meterGainReductionDb { 0.0f };
-    std::atomic<float> meterThd { 0.0f };
+    // Written at the end of every block; each display follows it with its own reader.
+    korvex::MeterFeeds meterFeeds;
 
     // One channel model per output channel; sized by prepareToPlay, read-only elsewhere.
     const std::vector<FET1176Compressor>& getChannelModels() const noexcept { return compressors; }
@@ -58,8 +57,6 @@ public:
     };
 
 private:
-    void publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept;
-
     std::vector<FET1176Compressor> compressors;
 
     std::atomic<float>* inputRaw = nullptr;

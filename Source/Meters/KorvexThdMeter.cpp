@@ -15,6 +15,28 @@ int KorvexThdMeter::getLitDotCount() const noexcept
     return litDotsFor (smoothedThd, powerOn, segmentCount);
 }
 
+float KorvexThdMeter::litExtent (float thd) const noexcept
+{
+    const auto l = getLayout();
+    const auto dots = (float) litDotsFor (thd, true, segmentCount);
+    return juce::jmax (8.0f + juce::jmax (thd, 0.0f) * l.barWidth, l.dotX0 + dots * (l.dotSize + 2.0f));
+}
+
+void KorvexThdMeter::stateChanged (float previousThd, bool powerChanged)
+{
+    if (powerChanged || previousThd < 0.0f)
+    {
+        repaint();
+        return;
+    }
+
+    // The fill's colour follows the activity, so everything from the left edge to the further
+    // of the old and new extents changes, and the figures; the rest of the pill stays.
+    const auto right = juce::jmax (litExtent (previousThd), litExtent (smoothedThd));
+    repaint (juce::Rectangle<float> (0.0f, 0.0f, right + 4.0f, (float) getHeight()).getSmallestIntegerContainer());
+    repaint (getLayout().valueArea.expanded (2));
+}
+
 juce::Colour KorvexThdMeter::currentLedColour() const noexcept
 {
     return powerOn ? KorvexLookAndFeel::ledGradientColour (smoothedThd)

@@ -31,6 +31,9 @@ public:
 
 private:
     juce::Colour currentLedColour() const noexcept;
+    void stateChanged (float previousThd, bool powerChanged) override;
+    // Right edge of what an activity lights: the bar's fill and the lit dots.
+    float litExtent (float thd) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdMeter)
 };

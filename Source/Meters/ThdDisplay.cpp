@@ -29,9 +29,11 @@ void ThdDisplay::timerCallback()
 
     if (std::abs (smoothedThd - lastPaintedThd) > repaintThreshold || powerOn != lastPaintedPowerOn)
     {
+        const auto previousThd = lastPaintedThd;
+        const auto powerChanged = powerOn != lastPaintedPowerOn;
         lastPaintedThd = smoothedThd;
         lastPaintedPowerOn = powerOn;
         ++repaintRequests;
-        stateChanged();
+        stateChanged (previousThd, powerChanged);
     }
 }

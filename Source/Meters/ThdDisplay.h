@@ -37,8 +37,13 @@ public:
 protected:
     float illuminationLevel() const noexcept { return powerOn ? 1.0f : dimmedIllumination; }
 
-    // Called when the display should show its new state; the default repaints everything.
-    virtual void stateChanged() { repaint(); }
+    // Called when the display should show its new state: the activity it showed before (-1 when
+    // it showed nothing yet) and whether the power changed. The default repaints everything.
+    virtual void stateChanged (float previousThd, bool powerChanged)
+    {
+        juce::ignoreUnused (previousThd, powerChanged);
+        repaint();
+    }
 
     bool powerOn = true;
     float smoothedThd = 0.0f;

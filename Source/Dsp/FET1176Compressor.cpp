@@ -1,4 +1,4 @@
-#include "FET1176Compressor.h"
+#include "Dsp/FET1176Compressor.h"
 
 #include <cmath>
 #include <limits>
@@ -56,11 +56,9 @@ struct MemberAccess
 template struct MemberAccess<FilterStateMember, &SideChainFilter::state>;
 template struct MemberAccess<FilterOrderMember, &SideChainFilter::order>;
 } // namespace
-} // namespace korvex
 
 float* FET1176Compressor::scFilterState() noexcept
 {
-    using namespace korvex;
     if (scFilter.*memberPointer (FilterOrderMember {}) != 2)
         return nullptr;
     return scFilter.*memberPointer (FilterStateMember {});
@@ -145,3 +143,4 @@ void FET1176Compressor::prepare (double newSampleRate, float newDcCoeff)
 
     updateTimeCoeffs();
 }
+} // namespace korvex

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace korvex
+{
 // One audio channel of the compressor: its settings as the audio path uses them, the
 // gain-reduction ballistics, the side-chain high-pass, the colouration stage and the clipper.
 // Plain data; the block loop (CompressorChain) works on the fields.
@@ -59,8 +61,6 @@ struct FET1176Compressor
     }
 };
 
-namespace korvex
-{
 // Float comparison with tolerances relative to the larger magnitude: equal when the
 // difference is at most the smallest normal float or at most max(|a|, |b|) * epsilon.
 // Non-finite operands compare exactly.

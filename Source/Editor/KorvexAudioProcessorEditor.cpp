@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace korvex
+{
 KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
@@ -297,3 +299,4 @@ void KorvexAudioProcessorEditor::setPanelImages (const juce::Image& top, const j
     rebuildBackgroundCache();
     repaint();
 }
+} // namespace korvex

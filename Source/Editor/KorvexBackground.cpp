@@ -1,7 +1,9 @@
-#include "KorvexBackground.h"
+#include "Editor/KorvexBackground.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+namespace korvex
+{
 namespace KorvexBackground
 {
 namespace
@@ -124,3 +126,4 @@ juce::Image render (int width, int height, const Panels& panels, float scale)
     return image;
 }
 } // namespace KorvexBackground
+} // namespace korvex

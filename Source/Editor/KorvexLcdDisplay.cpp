@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 namespace
 {
 constexpr float screenInset = 2.2f;
@@ -86,3 +88,4 @@ void KorvexLcdDisplay::paint (juce::Graphics& g)
     KorvexLookAndFeel::drawGlass (g, { screen, 1.5f, 0.4f, 0.18f, juce::Colour (glareBand), innerEdge, 1.5f, 0.8f,
                                        juce::Colour (glassEdge) });
 }
+} // namespace korvex

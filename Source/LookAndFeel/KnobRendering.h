@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 // The numbers behind a knob picture, kept apart from the drawing so they can be checked
 // without rendering anything.
 namespace KorvexKnobRendering
@@ -32,3 +34,4 @@ inline int grainSpeckCount (float radius) noexcept
 }
 
 } // namespace KorvexKnobRendering
+} // namespace korvex

@@ -1,11 +1,13 @@
-#include "KorvexLookAndFeel.h"
+#include "LookAndFeel/KorvexLookAndFeel.h"
 
-#include "KnobRendering.h"
+#include "LookAndFeel/KnobRendering.h"
 #include "LookAndFeel/KorvexArt.h"
 
 #include <array>
 #include <cmath>
 
+namespace korvex
+{
 namespace
 {
 juce::Rectangle<int> roundedRect (float x, float y, float w, float h) noexcept
@@ -292,3 +294,4 @@ juce::Colour KorvexLookAndFeel::ledGradientColour (float t)
     const auto f = s - (float) i;
     return stops[(size_t) i].interpolatedWith (stops[(size_t) i + 1], f);
 }
+} // namespace korvex

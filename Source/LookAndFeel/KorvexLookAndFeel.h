@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace korvex
+{
 namespace KorvexColours
 {
 inline constexpr juce::uint32 chassisBlack  = 0xFF0A0A0B;
@@ -69,3 +71,4 @@ private:
     ImageForScale knobFilmstrip;
     int knobFilmstripFrames = 0;
 };
+} // namespace korvex

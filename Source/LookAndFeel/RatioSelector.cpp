@@ -1,5 +1,7 @@
 #include "LookAndFeel/RatioSelector.h"
 
+namespace korvex
+{
 RatioSelector::RatioSelector()
     : SegmentedSelector ({ "2:1", "4:1", "8:1", "12:1", "20:1", "ALL" }, 4.0f, labelKerning, false)
 {
@@ -9,3 +11,4 @@ void RatioSelector::setButtonSpans (const std::array<float, 2 * numButtons>& spa
 {
     setSpans ({ spans.begin(), spans.end() });
 }
+} // namespace korvex

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace korvex
+{
 // The six ratio push-buttons ("2:1" ... "ALL"), a row by default, 4 px apart unless their spans
 // along the length are given.
 class RatioSelector : public SegmentedSelector
@@ -25,3 +27,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RatioSelector)
 };
+} // namespace korvex

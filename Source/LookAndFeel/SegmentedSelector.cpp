@@ -2,6 +2,8 @@
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+namespace korvex
+{
 SegmentedSelector::SegmentedSelector (const juce::StringArray& buttonLabels, float gapBetweenButtons,
                                       float labelKerning, bool startVertical)
     : labels (buttonLabels), gap (gapBetweenButtons), kerning (labelKerning), vertical (startVertical)
@@ -122,3 +124,4 @@ void SegmentedSelector::drawButton (juce::Graphics& g, juce::Rectangle<float> bo
                                          juce::Font (11.0f, juce::Font::bold).withExtraKerningFactor (labelKerning),
                                          juce::Justification::centred);
 }
+} // namespace korvex

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace korvex
+{
 // A row or column of engraved push-buttons of which exactly one is drawn pressed. A click inside
 // a button selects it and reports its index through onChange, even when it was already selected;
 // setSelectedIndex moves the selection without calling back. No background: the panel shows
@@ -51,3 +53,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentedSelector)
 };
+} // namespace korvex

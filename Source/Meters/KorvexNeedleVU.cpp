@@ -1,10 +1,12 @@
-#include "KorvexNeedleVU.h"
+#include "Meters/KorvexNeedleVU.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 #include "Processor/KorvexAudioProcessor.h"
 
 #include <cmath>
 
+namespace korvex
+{
 namespace
 {
 constexpr float stepSeconds = 1.0f / 60.0f;   // fixed step: the swing looks the same at any timer jitter
@@ -486,3 +488,4 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
     paintNeedle (g, d, powerOn, hubLogoFor (scale));
     paintLegend (g, powerOn);
 }
+} // namespace korvex

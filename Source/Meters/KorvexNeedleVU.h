@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace korvex
+{
 class KorvexAudioProcessor;
 
 // Moving-needle meter: input level, gain reduction or output level, chosen by the meter mode.
@@ -107,3 +109,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexNeedleVU)
 };
+} // namespace korvex

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 int KorvexThdMeter::litDotsFor (float smoothedThd, bool powerOn, int count) noexcept
 {
     // Halves round up (away from zero): 16.5 dots light 17.
@@ -140,3 +142,4 @@ void KorvexThdMeter::paint (juce::Graphics& g)
     KorvexLookAndFeel::drawGlass (g, { pill, h / 2.0f, 0.35f, 0.15f, juce::Colour (0x0DFFFFFF), pillEdge, h / 2.0f, 1.0f,
                                        juce::Colour (0x1AFFFFFF) });
 }
+} // namespace korvex

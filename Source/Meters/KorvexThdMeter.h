@@ -2,6 +2,8 @@
 
 #include "Meters/ThdDisplay.h"
 
+namespace korvex
+{
 // Clipper activity as a pill: a row of LED dots over a bar, with the percentage and "THD" at
 // the right.
 class KorvexThdMeter : public ThdDisplay
@@ -37,3 +39,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdMeter)
 };
+} // namespace korvex

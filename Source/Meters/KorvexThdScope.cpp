@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 juce::Path KorvexThdScope::createTrace (float smoothedThd, float cx, float cy, float R)
 {
     // k is at least 1, so the norm tanh(k) is never 0; dividing by it keeps the peaks at 0.62 R.
@@ -53,3 +55,4 @@ void KorvexThdScope::paint (juce::Graphics& g)
     g.setColour (traceColour.withAlpha (illumination));
     g.strokePath (trace, juce::PathStrokeType (1.4f));
 }
+} // namespace korvex

@@ -2,6 +2,8 @@
 
 #include "Meters/ThdDisplay.h"
 
+namespace korvex
+{
 // A round scope beside the THD meter. It shows an illustrative trace, not the audio: two
 // periods of a sine through a tanh clipper whose drive grows with the clipper activity.
 class KorvexThdScope : public ThdDisplay
@@ -18,3 +20,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdScope)
 };
+} // namespace korvex

@@ -2,6 +2,8 @@
 
 #include "LookAndFeel/SegmentedSelector.h"
 
+namespace korvex
+{
 // Three small push-buttons, "IN", "GR", "OUT", that pick what the needle meter shows: a column
 // by default, sharing the length equally with 5 px gaps.
 class MeterModeSelector : public SegmentedSelector
@@ -19,3 +21,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterModeSelector)
 };
+} // namespace korvex

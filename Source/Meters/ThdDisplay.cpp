@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 ThdDisplay::ThdDisplay (const korvex::MeterFeeds* feeds, const std::atomic<float>* power)
     : powerValue (power)
 {
@@ -37,3 +39,4 @@ void ThdDisplay::timerCallback()
         stateChanged (previousThd, powerChanged);
     }
 }
+} // namespace korvex

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <optional>
 
+namespace korvex
+{
 // What the THD meter and the THD scope share: a 33 ms timer that takes the clipper activity
 // (the largest since the previous tick) and the power switch, smooths the activity with a fast
 // rise and a slow fall, and repaints only when the change would show.
@@ -57,3 +59,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThdDisplay)
 };
+} // namespace korvex

@@ -1,10 +1,12 @@
-#include "KorvexAudioProcessor.h"
+#include "Processor/KorvexAudioProcessor.h"
 
 #include "Dsp/CompressorChain.h"
 #include "Processor/StateRestore.h"
 
 #include "Editor/KorvexAudioProcessorEditor.h"
 
+namespace korvex
+{
 namespace
 {
 juce::NormalisableRange<float> skewedRange (float min, float max, float step, float skew)
@@ -96,7 +98,7 @@ void KorvexAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     compressors.resize (static_cast<size_t> (juce::jmax (0, getTotalNumOutputChannels())));
 
-    const float dcCoeff = korvex::dcBlockerCoeff (sampleRate);
+    const float dcCoeff = dcBlockerCoeff (sampleRate);
     for (auto& channel : compressors)
         channel.prepare (sampleRate, dcCoeff);
 }
@@ -120,7 +122,7 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numSideChain = busChannels (1);
     const int firstSideChain = numSideChain > 0 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
 
-    const auto settings = korvex::BlockSettings::fromRaw (
+    const auto settings = BlockSettings::fromRaw (
         inputRaw->load(), outputRaw->load(), attackRaw->load(), releaseRaw->load(), ratioRaw->load(),
         scCutoffRaw->load(), powerRaw->load(), clipDriveRaw->load(), clipOnRaw->load(), limitRaw->load(),
         externalScRaw->load(), numSideChain > 0);
@@ -141,15 +143,15 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int ch = 0; ch < channels; ++ch)
     {
         models[ch] = &compressors[static_cast<size_t> (ch)];
-        korvex::applySettings (*models[ch], settings);
+        applySettings (*models[ch], settings);
         samples[ch] = buffer.getWritePointer (getChannelIndexInProcessBlockBuffer (true, 0, ch));
         sideChains[ch] = numSideChain > 0
                              ? buffer.getReadPointer (firstSideChain + juce::jmin (ch, numSideChain - 1))
                              : nullptr;
     }
 
-    korvex::BlockPeaks peaks;
-    korvex::processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
+    BlockPeaks peaks;
+    processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
                              numSamples, peaks);
 
     if (! settings.powerOn)
@@ -175,10 +177,12 @@ void KorvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr)
         return;
 
-    parameterState.replaceState (korvex::sanitiseRestoredState (juce::ValueTree::fromXml (*xml), parameterState));
+    parameterState.replaceState (sanitiseRestoredState (juce::ValueTree::fromXml (*xml), parameterState));
 }
+
+} // namespace korvex
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new KorvexAudioProcessor();
+    return new korvex::KorvexAudioProcessor();
 }

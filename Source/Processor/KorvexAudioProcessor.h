@@ -9,6 +9,8 @@
 #include <atomic>
 #include <vector>
 
+namespace korvex
+{
 class KorvexAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -73,3 +75,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexAudioProcessor)
 };
+} // namespace korvex

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace korvex;
+
 namespace
 {
 FET1176Compressor prepared (double rate, int ratioIndex = 1, float attackMs = 0.8f, float releaseMs = 50.0f,

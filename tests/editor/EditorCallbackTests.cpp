@@ -6,6 +6,8 @@
 
 #include <thread>
 
+using namespace korvex;
+
 using editortest::HostRecorder;
 using editortest::OpenEditor;
 

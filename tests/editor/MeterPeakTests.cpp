@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace korvex;
+
 namespace
 {
 juce::Component& child (juce::Component& editor, const juce::String& id)

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace korvex;
+
 namespace
 {
 // Stands where a component's cached image would be, so it hears every repaint request.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace korvex;
+
 namespace
 {
 // The clipper-activity feed as the processor writes it: each assignment publishes one block.

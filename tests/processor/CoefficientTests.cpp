@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace korvex;
+
 namespace
 {
 FET1176Compressor channelAt (double sampleRate, float attackMs, float releaseMs, int ratioIndex)

@@ -8,6 +8,8 @@
 using korvex::BlockPeaks;
 using korvex::MeterFeeds;
 
+using namespace korvex;
+
 namespace
 {
 // input dB, output dB, gain reduction dB, clipper activity

@@ -17,11 +17,6 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     setLookAndFeel (&lookAndFeel);
     lookAndFeel.setKnobFilmstrip ([library = art] (float scale) { return library->image ("knobStrip", scale); }, 128);
 
-    topStripImage = art->image ("topStrip");
-    frontPanelImage = art->image ("frontPanel");
-    meterBezelImage = art->image ("meterBezel");
-    bottomStripImage = art->image ("bottomStrip");
-
     addKnobs();
     addRatioColumn();
     addMeters();
@@ -250,7 +245,15 @@ void KorvexAudioProcessorEditor::resized()
     if (aboutOverlay.getParentComponent() != nullptr)
         aboutOverlay.setBounds (0, 0, getWidth(), getHeight());
 
-    rebuildBackgroundCache();
+    // Made by the next paint, at the scale that paint draws at.
+    backgroundCache = {};
+}
+
+const juce::Image& KorvexAudioProcessorEditor::getBackgroundCache()
+{
+    if (backgroundCache.isNull())
+        rebuildBackgroundCache();
+    return backgroundCache;
 }
 
 void KorvexAudioProcessorEditor::rebuildBackgroundCache()
@@ -272,10 +275,10 @@ void KorvexAudioProcessorEditor::rebuildBackgroundCache()
 
 juce::Image KorvexAudioProcessorEditor::renderBackground (float scale)
 {
-    // Above 1x the sharper art, where it is built in; replaced panels are used as they are.
-    const auto panel = [this, scale] (const char* name, const juce::Image& oneX)
+    // The built-in art for the scale (sharper above 1x where it exists), or the replacements.
+    const auto panel = [this, scale] (const char* name, const juce::Image& replacement)
     {
-        return builtInPanels && scale > 1.0f ? art->image (name, scale) : oneX;
+        return builtInPanels ? art->image (name, scale) : replacement;
     };
     const auto top = panel ("topStrip", topStripImage);
     const auto front = panel ("frontPanel", frontPanelImage);

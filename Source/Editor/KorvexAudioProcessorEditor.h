@@ -52,7 +52,8 @@ public:
     KorvexLcdDisplay& getReadoutDisplay() noexcept { return readoutDisplay; }
     OmbrelMonogram& getMonogram() noexcept { return monogram; }
     KorvexAboutOverlay& getAboutOverlay() noexcept { return aboutOverlay; }
-    const juce::Image& getBackgroundCache() const noexcept { return backgroundCache; }
+    // The background as the next paint at the current scale draws it (built when missing).
+    const juce::Image& getBackgroundCache();
     juce::Rectangle<float> getTopArea() const noexcept { return topArea; }
     juce::Rectangle<float> getLeftPanelArea() const noexcept { return leftPanelArea; }
     juce::Rectangle<float> getRightPanelArea() const noexcept { return rightPanelArea; }

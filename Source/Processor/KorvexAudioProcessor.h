@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Dsp/FET1176Compressor.h"
+#include "LookAndFeel/KorvexArt.h"
 #include "Processor/MeterFeeds.h"
 
 #include <array>
@@ -59,6 +60,11 @@ public:
     };
 
 private:
+    // Keeps the windows' decoded art (decoded when a window first needs it) while this instance
+    // lives, so closing and reopening the window does not decode it again. Shared by every
+    // instance in the process, and gone with the last one, before the framework shuts down.
+    juce::SharedResourcePointer<ArtLibrary> windowArt;
+
     std::vector<FET1176Compressor> compressors;
 
     std::atomic<float>* inputRaw = nullptr;

@@ -63,10 +63,8 @@ void feedMeters (int step)
 {
     auto& p = sharedProcessor();
     const float phase = (float) (step % 97) / 97.0f;
-    p.meterInputDb = -18.0f + 14.0f * phase;
-    p.meterOutputDb = -12.0f + 9.0f * (1.0f - phase);
-    p.meterGainReductionDb = 2.0f + 10.0f * phase;
-    p.meterThd = 0.002f + 0.03f * phase;
+    p.meterFeeds.publish ({ -18.0f + 14.0f * phase, -12.0f + 9.0f * (1.0f - phase), 2.0f + 10.0f * phase,
+                            0.002f + 0.03f * phase });
 }
 
 void paintInto (juce::Image& image, juce::Component& component, float scale)
@@ -216,9 +214,7 @@ int main (int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The processor and the shared knob art go while the framework is still up.
+    // The processor, and with it the shared window art, goes while the framework is still up.
     processorHolder().reset();
-    KorvexLookAndFeel::knobFilmstrip = {};
-    KorvexLookAndFeel::knobFilmstripFrames = 0;
     return 0;
 }

@@ -1,28 +1,13 @@
 #include "LookAndFeel/KorvexArt.h"
 
-#if KORVEX_HAS_BINARY_ASSETS
- #include "KorvexBinaryData.h"
-#endif
+#include "Editor/BuiltInArt.h"
 
 namespace korvex
 {
 juce::Image ArtLibrary::decode (const juce::String& fileName)
 {
-#if KORVEX_HAS_BINARY_ASSETS
-    for (int i = 0; i < KorvexBinary::namedResourceListSize; ++i)
-    {
-        if (fileName != KorvexBinary::originalFilenames[i])
-            continue;
-
-        int size = 0;
-        if (const auto* data = KorvexBinary::getNamedResource (KorvexBinary::namedResourceList[i], size);
-            data != nullptr && size > 0)
-            return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-    }
-#else
-    juce::ignoreUnused (fileName);
-#endif
-    return {};
+    const auto png = findBuiltInArt (fileName);
+    return png.isValid() ? juce::ImageFileFormat::loadFrom (png.data, (size_t) png.size) : juce::Image();
 }
 
 juce::Image ArtLibrary::decodedFile (const juce::String& fileName)
@@ -38,11 +23,11 @@ juce::Image ArtLibrary::decodedFile (const juce::String& fileName)
 
 juce::Image ArtLibrary::image (const juce::String& name, float scale)
 {
-    if (scale > 1.0f)
-        if (auto sharp = decodedFile (name + "@2x.png"); sharp.isValid())
-            return sharp;
+    const auto fileName = name + ".png";
+    if (scale > 1.0f && findBuiltInArt (fileName, scale).density == 2)
+        return decodedFile (denserArtName (fileName));
 
-    return decodedFile (name + ".png");
+    return decodedFile (fileName);
 }
 
 juce::Image ArtLibrary::rendered (const juce::String& key, const std::function<juce::Image()>& render)

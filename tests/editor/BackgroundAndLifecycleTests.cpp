@@ -346,3 +346,21 @@ TEST (Assets, MonogramsAreCutOut)
     }
 }
 #endif
+
+TEST_F (Background, AtScaleTwoThePicturesAreMadeAtThePhysicalPixelSize)
+{
+    // What a HiDPI screen or a host's content scale of 2 gives the window to paint into.
+    juce::Image screen (juce::Image::ARGB, 2200, 1260, true);
+    {
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        editor->paintEntireComponent (g, true);
+    }
+    const auto& cache = editor->getBackgroundCache();
+    EXPECT_EQ (cache.getWidth(), 2200);
+    EXPECT_EQ (cache.getHeight(), 1260);
+
+    // Drawn 1:1: the window's pixels away from the children are the cache's own pixels.
+    for (const auto p : { juce::Point<int> (3, 3), juce::Point<int> (1100, 9), juce::Point<int> (2190, 1250) })
+        EXPECT_EQ (screen.getPixelAt (p.x, p.y), cache.getPixelAt (p.x, p.y)) << p.toString();
+}

@@ -1,6 +1,7 @@
 // Short peaks reach every display of every open window, however seldom the displays look.
 
 #include "EditorTestSupport.h"
+#include "PixelsAndBlocks.h"
 
 #include <array>
 
@@ -27,17 +28,6 @@ void step (juce::Component& display)
 juce::Image picture (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), false);
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 // A window with its needle in one of the three modes (picked with the mode buttons).
@@ -68,14 +58,7 @@ TEST (MeterPeaks, OneLoudShortBlockReachesEveryDisplayOfEveryWindow)
                                                                        openWindow (processor, 2) };
 
     juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    const auto run = [&] (float amplitude)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 64; ++i)
-                buffer.setSample (ch, i, amplitude * std::sin (0.3f * (float) i));
-        processor.processBlock (buffer, midi);
-    };
+    const auto run = [&] (float amplitude) { test::playSineBlock (processor, buffer, amplitude); };
 
     run (1.0f);
     const auto loud = processor.meterFeeds.latest();
@@ -102,7 +85,7 @@ TEST (MeterPeaks, OneLoudShortBlockReachesEveryDisplayOfEveryWindow)
             auto& wanted = child (*expected[w], id);
             step (shown);
             step (wanted);
-            EXPECT_TRUE (samePixels (picture (shown), picture (wanted))) << id << " of window " << w;
+            EXPECT_TRUE (test::samePixels (picture (shown), picture (wanted))) << id << " of window " << w;
         }
 
     // And the quiet blocks alone would have looked different: the comparison above can fail.
@@ -111,5 +94,5 @@ TEST (MeterPeaks, OneLoudShortBlockReachesEveryDisplayOfEveryWindow)
     quietOnly.meterFeeds.publish (quiet);
     auto& quietNeedle = child (*quietWindow, "vuMeter");
     step (quietNeedle);
-    EXPECT_FALSE (samePixels (picture (quietNeedle), picture (child (*windows[1], "vuMeter"))));
+    EXPECT_FALSE (test::samePixels (picture (quietNeedle), picture (child (*windows[1], "vuMeter"))));
 }

@@ -1,5 +1,6 @@
 // The meter feeds: every reader gets the largest value of each feed since it last took them.
 
+#include "PixelsAndBlocks.h"
 #include "ProcessorTestHelpers.h"
 
 #include <limits>
@@ -102,14 +103,7 @@ TEST (MeterFeeds, ProcessorPublishesEveryBlockAndZeroesGainReductionAndClipWitho
     MeterFeeds::Reader reader (processor.meterFeeds);
 
     juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    const auto run = [&] (float amplitude)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 64; ++i)
-                buffer.setSample (ch, i, amplitude * std::sin (0.3f * (float) i));
-        processor.processBlock (buffer, midi);
-    };
+    const auto run = [&] (float amplitude) { playSineBlock (processor, buffer, amplitude); };
 
     const auto before = processor.meterFeeds.blocksPublished();
     run (1.0f);

@@ -222,9 +222,7 @@ int main (int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The processor and the shared knob art go while the framework is still up.
+    // The processor, and with it the shared window art, goes while the framework is still up.
     processorHolder().reset();
-    KorvexLookAndFeel::knobFilmstrip = {};
-    KorvexLookAndFeel::knobFilmstripFrames = 0;
     return 0;
 }

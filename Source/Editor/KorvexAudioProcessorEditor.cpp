@@ -1,61 +1,47 @@
-#include "Editor/KorvexAudioProcessorEditor.h"
+#include "KorvexAudioProcessorEditor.h"
 
 #include "Editor/KorvexBackground.h"
 #include "Editor/KorvexPanelLayout.h"
-
-#if KORVEX_HAS_BINARY_ASSETS
- #include "KorvexBinaryData.h"
-#endif
 
 #include <array>
 
 namespace korvex
 {
-juce::Image KorvexAudioProcessorEditor::loadAsset (const char* resourceName)
-{
-#if KORVEX_HAS_BINARY_ASSETS
-    int size = 0;
-    if (const auto* data = KorvexBinary::getNamedResource (resourceName, size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-#else
-    juce::ignoreUnused (resourceName);
-#endif
-    return {};
-}
-
 KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       vuMeter (p),
-      thdScope (&p.meterThd, p.parameterState.getRawParameterValue (params::power.id)),
-      thdMeter (&p.meterThd, p.parameterState.getRawParameterValue (params::power.id))
+      thdScope (&p.meterFeeds, p.parameterState.getRawParameterValue (params::power.id)),
+      thdMeter (&p.meterFeeds, p.parameterState.getRawParameterValue (params::power.id))
 {
-    monogram.image = loadAsset ("monogramGold_png");
-    monogram.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    aboutOverlay.photo = loadAsset ("aboutPhoto_png");
-
     setLookAndFeel (&lookAndFeel);
+    lookAndFeel.setKnobFilmstrip ([library = art] (float scale) { return library->image ("knobStrip", scale); }, 128);
 
-    // Shared by every knob of every open window; each new window writes the same values.
-    KorvexLookAndFeel::knobFilmstrip = loadAsset ("knobStrip_png");
-    KorvexLookAndFeel::knobFilmstripFrames = 128;
+    addKnobs();
+    addRatioColumn();
+    addMeters();
+    addSwitches();
+    addReadouts();
+    addBadge();
+    showChildren();
+    nameChildren();
 
-    powerButton.image = loadAsset ("powerToggle_png");
-    powerButton.numFrames = 2;
-    powerButton.repaint();
+    setResizable (false, false);
+    setSize (KorvexPanelLayout::editorWidth, KorvexPanelLayout::editorHeight);
+}
 
-    topStripImage = loadAsset ("topStrip_png");
-    frontPanelImage = loadAsset ("frontPanel_png");
-    meterBezelImage = loadAsset ("meterBezel_png");
-    bottomStripImage = loadAsset ("bottomStrip_png");
-
+void KorvexAudioProcessorEditor::addKnobs()
+{
     setupKnob (inputKnob, params::input.id, "INPUT");
     setupKnob (outputKnob, params::output.id, "OUTPUT");
     setupKnob (attackKnob, params::attack.id, "ATTACK");
     setupKnob (releaseKnob, params::release.id, "RELEASE");
     setupKnob (scCutoffKnob, params::scCutoff.id, "SC HPF");
     setupKnob (clipDriveKnob, params::clipDrive.id, "DRIVE");
+}
 
+void KorvexAudioProcessorEditor::addRatioColumn()
+{
     ratioSelector.setVertical (true);
     {
         std::array<float, 2 * RatioSelector::numButtons> spans {};
@@ -63,47 +49,49 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
                    spans.begin());
         ratioSelector.setButtonSpans (spans);
     }
-    addAndMakeVisible (ratioSelector);
     if (const auto* raw = processorRef.parameterState.getRawParameterValue (params::ratio.id))
         ratioSelector.setSelectedIndex (params::ratio.choiceIndex (raw->load()));
-    ratioSelector.onChange = [this] (int index)
-    {
-        if (auto* param = processorRef.parameterState.getParameter (params::ratio.id))
-            param->setValueNotifyingHost (param->convertTo0to1 ((float) index));
-    };
-    // Host-side changes move the lit button; setSelectedIndex never calls onChange, so there
-    // is no loop back into the parameter.
+
+    // A click is one whole gesture (begin, value, end), as the knobs' and buttons' attachments
+    // send theirs, so a host's touch automation and undo see it. Host-side changes move the lit
+    // button; setSelectedIndex never calls onChange, so there is no loop back into the parameter.
     if (auto* param = processorRef.parameterState.getParameter (params::ratio.id))
         ratioAttachment = std::make_unique<juce::ParameterAttachment> (
             *param, [this] (float value) { ratioSelector.setSelectedIndex (params::ratio.choiceIndex (value)); });
+    ratioSelector.onChange = [this] (int index)
+    {
+        if (ratioAttachment != nullptr)
+            ratioAttachment->setValueAsCompleteGesture ((float) index);
+    };
+}
 
+void KorvexAudioProcessorEditor::addMeters()
+{
     meterModeSelector.setVertical (false);
-    addAndMakeVisible (meterModeSelector);
     meterModeSelector.setSelectedIndex (1);
     meterModeSelector.onChange = [this] (int mode) { vuMeter.setMode (mode); };
     vuMeter.setMode (1);
 
-    addAndMakeVisible (powerButton);
+}
+
+void KorvexAudioProcessorEditor::addSwitches()
+{
+    powerButton.image = art->image ("powerToggle");
+    powerButton.numFrames = 2;
     powerAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, params::power.id, powerButton);
 
-    addAndMakeVisible (powerLed);
     powerLed.setWatchedButton (&powerButton);
 
-    addAndMakeVisible (vuMeter);
-    addAndMakeVisible (thdScope);
-    addAndMakeVisible (thdMeter);
-
-    addAndMakeVisible (clipButton);
     clipAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, params::clipOn.id, clipButton);
-    addAndMakeVisible (limitButton);
     limitAttachment = std::make_unique<ButtonAttachment> (processorRef.parameterState, params::limit.id, limitButton);
+}
 
-    addAndMakeVisible (hzDisplay);
+void KorvexAudioProcessorEditor::addReadouts()
+{
     hzDisplay.numChars = 6;
     hzDisplay.setValueHz ((float) scCutoffKnob.slider.getValue());
     scCutoffKnob.slider.onValueChange = [this] { hzDisplay.setValueHz ((float) scCutoffKnob.slider.getValue()); };
 
-    addAndMakeVisible (readoutDisplay);
     readoutDisplay.numChars = 12;
     readoutDisplay.text = "IN " + juce::String (inputKnob.slider.getValue(), 1) + "dB";
 
@@ -119,8 +107,14 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
     installReadout (outputKnob, "OUT", "dB", 1);
     installReadout (attackKnob, "ATK", "ms", 2);
     installReadout (releaseKnob, "REL", "ms", 0);
+}
 
-    addAndMakeVisible (monogram);
+void KorvexAudioProcessorEditor::addBadge()
+{
+    monogram.image = art->image ("monogramGold");
+    monogram.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    aboutOverlay.photo = art->image ("aboutPhoto");
+
     monogram.onClick = [this]
     {
         aboutOverlay.setBounds (0, 0, getWidth(), getHeight());
@@ -128,9 +122,37 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
         aboutOverlay.toFront (true);
     };
     aboutOverlay.onDismiss = [this] { removeChildComponent (&aboutOverlay); };
+}
 
-    setResizable (false, false);
-    setSize (KorvexPanelLayout::editorWidth, KorvexPanelLayout::editorHeight);
+void KorvexAudioProcessorEditor::showChildren()
+{
+    // Stacking order, bottom first: the power LED lies over its switch, the Drive caption over
+    // the Drive knob.
+    for (auto* child : std::initializer_list<juce::Component*> {
+             &inputKnob.slider, &inputKnob.label, &outputKnob.slider, &outputKnob.label, &attackKnob.slider,
+             &attackKnob.label, &releaseKnob.slider, &releaseKnob.label, &scCutoffKnob.slider, &scCutoffKnob.label,
+             &clipDriveKnob.slider, &clipDriveKnob.label, &ratioSelector, &meterModeSelector, &powerButton, &powerLed,
+             &vuMeter, &thdScope, &thdMeter, &clipButton, &limitButton, &hzDisplay, &readoutDisplay, &monogram })
+        addAndMakeVisible (child);
+}
+
+void KorvexAudioProcessorEditor::nameChildren()
+{
+    // Ids name the children for hosts' accessibility tools and for tests; a knob's slider
+    // carries its parameter's id (set with the knob).
+    ratioSelector.setComponentID (params::ratio.id);
+    meterModeSelector.setComponentID ("meterMode");
+    powerButton.setComponentID (params::power.id);
+    powerLed.setComponentID ("powerLed");
+    vuMeter.setComponentID ("vuMeter");
+    thdScope.setComponentID ("thdScope");
+    thdMeter.setComponentID ("thdMeter");
+    clipButton.setComponentID (params::clipOn.id);
+    limitButton.setComponentID (params::limit.id);
+    hzDisplay.setComponentID ("hzDisplay");
+    readoutDisplay.setComponentID ("readout");
+    monogram.setComponentID ("monogram");
+    aboutOverlay.setComponentID ("about");
 }
 
 KorvexAudioProcessorEditor::~KorvexAudioProcessorEditor()
@@ -144,11 +166,11 @@ void KorvexAudioProcessorEditor::setupKnob (KorvexKnob& knob, const juce::String
     knob.slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f,
                                      true);
     knob.slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (KorvexColours::amber));
-    addAndMakeVisible (knob.slider);
 
+    knob.slider.setComponentID (parameterId);
+    knob.label.setComponentID (parameterId + "Caption");
     knob.label.setText (caption, juce::dontSendNotification);
     knob.label.setJustificationType (juce::Justification::centred);
-    addAndMakeVisible (knob.label);
 
     knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         processorRef.parameterState, parameterId, knob.slider);
@@ -166,11 +188,20 @@ KorvexKnob& KorvexAudioProcessorEditor::getKnob (const juce::String& id) noexcep
 
 void KorvexAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundCache.isNull())
-        rebuildBackgroundCache();
-    if (backgroundCache.isNull() || g.getClipBounds().isEmpty())
+    if (g.getClipBounds().isEmpty())
         return;
-    g.drawImageAt (backgroundCache, 0, 0);
+
+    // Drawn 1:1 with the screen's pixels: the display's scale and the host's content scale
+    // both arrive here as the context's scale.
+    const auto scale = korvex::physicalScale (g);
+    if (backgroundCache.isNull() || scale != backgroundScale)
+    {
+        backgroundScale = scale;
+        rebuildBackgroundCache();
+    }
+    if (backgroundCache.isNull())
+        return;
+    korvex::drawAtScale (g, backgroundCache, scale);
 }
 
 void KorvexAudioProcessorEditor::resized()
@@ -214,18 +245,50 @@ void KorvexAudioProcessorEditor::resized()
     if (aboutOverlay.getParentComponent() != nullptr)
         aboutOverlay.setBounds (0, 0, getWidth(), getHeight());
 
-    rebuildBackgroundCache();
+    // Made by the next paint, at the scale that paint draws at.
+    backgroundCache = {};
+}
+
+const juce::Image& KorvexAudioProcessorEditor::getBackgroundCache()
+{
+    if (backgroundCache.isNull())
+        rebuildBackgroundCache();
+    return backgroundCache;
 }
 
 void KorvexAudioProcessorEditor::rebuildBackgroundCache()
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
-    backgroundCache = KorvexBackground::render (getWidth(), getHeight(),
-                                                { { topArea, &topStripImage },
-                                                  { leftPanelArea, &frontPanelImage },
-                                                  { rightPanelArea, &meterBezelImage },
-                                                  { bottomArea, &bottomStripImage } });
+
+    if (! builtInPanels)
+    {
+        backgroundCache = renderBackground (backgroundScale);
+        return;
+    }
+
+    // The layout follows the size alone, so every window of that size shares one picture.
+    const auto key = "background " + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@"
+                     + juce::String (backgroundScale);
+    backgroundCache = art->rendered (key, [this] { return renderBackground (backgroundScale); });
+}
+
+juce::Image KorvexAudioProcessorEditor::renderBackground (float scale)
+{
+    // The built-in art for the scale (sharper above 1x where it exists), or the replacements.
+    const auto panel = [this, scale] (const char* name, const juce::Image& replacement)
+    {
+        return builtInPanels ? art->image (name, scale) : replacement;
+    };
+    const auto top = panel ("topStrip", topStripImage);
+    const auto front = panel ("frontPanel", frontPanelImage);
+    const auto bezel = panel ("meterBezel", meterBezelImage);
+    const auto bottom = panel ("bottomStrip", bottomStripImage);
+
+    return KorvexBackground::render (getWidth(), getHeight(),
+                                     { { topArea, &top }, { leftPanelArea, &front }, { rightPanelArea, &bezel },
+                                       { bottomArea, &bottom } },
+                                     scale);
 }
 
 void KorvexAudioProcessorEditor::setPanelImages (const juce::Image& top, const juce::Image& front,
@@ -235,6 +298,7 @@ void KorvexAudioProcessorEditor::setPanelImages (const juce::Image& top, const j
     frontPanelImage = front;
     meterBezelImage = bezel;
     bottomStripImage = bottom;
+    builtInPanels = false;
     rebuildBackgroundCache();
     repaint();
 }

@@ -4,6 +4,7 @@
 
 #include "About/KorvexAboutOverlay.h"
 #include "About/OmbrelMonogram.h"
+#include "LookAndFeel/KorvexArt.h"
 #include "Editor/KorvexImageButton.h"
 #include "Editor/KorvexKnob.h"
 #include "Editor/KorvexLcdDisplay.h"
@@ -23,7 +24,7 @@ namespace korvex
 {
 // The plug-in window: a fixed 1100 x 630 rack-unit front panel. Owns every control and display,
 // ties them to the parameters through the framework's attachments and paints nothing itself
-// but a background image rendered once per layout.
+// but a background picture, rendered once per size and display scale for all windows.
 class KorvexAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -35,9 +36,6 @@ public:
 
     void setupKnob (KorvexKnob& knob, const juce::String& parameterId, const juce::String& caption);
     void rebuildBackgroundCache();
-
-    // Decodes one of the built-in PNGs through the image cache; null when it is missing.
-    static juce::Image loadAsset (const char* resourceName);
 
     // Read-only views for tests and the snapshot tool.
     KorvexKnob& getKnob (const juce::String& parameterId) noexcept;
@@ -54,7 +52,8 @@ public:
     KorvexLcdDisplay& getReadoutDisplay() noexcept { return readoutDisplay; }
     OmbrelMonogram& getMonogram() noexcept { return monogram; }
     KorvexAboutOverlay& getAboutOverlay() noexcept { return aboutOverlay; }
-    const juce::Image& getBackgroundCache() const noexcept { return backgroundCache; }
+    // The background as the next paint at the current scale draws it (built when missing).
+    const juce::Image& getBackgroundCache();
     juce::Rectangle<float> getTopArea() const noexcept { return topArea; }
     juce::Rectangle<float> getLeftPanelArea() const noexcept { return leftPanelArea; }
     juce::Rectangle<float> getRightPanelArea() const noexcept { return rightPanelArea; }
@@ -68,6 +67,18 @@ public:
 private:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
+    void addKnobs();
+    void addRatioColumn();
+    void addMeters();
+    void addSwitches();
+    void addReadouts();
+    void addBadge();
+    void showChildren();
+    void nameChildren();
+    juce::Image renderBackground (float scale);
+
+    // Decoded art shared with every other window; declared first so it goes last.
+    juce::SharedResourcePointer<korvex::ArtLibrary> art;
     KorvexAudioProcessor& processorRef;
     KorvexLookAndFeel lookAndFeel;
 
@@ -93,7 +104,9 @@ private:
     KorvexAboutOverlay aboutOverlay;
 
     juce::Image topStripImage, frontPanelImage, meterBezelImage, bottomStripImage;
+    bool builtInPanels = true;   // false once setPanelImages replaced the art
     juce::Image backgroundCache;
+    float backgroundScale = 1.0f;
     juce::Rectangle<float> leftPanelArea, rightPanelArea, bottomArea, topArea;
 
     // Keeps the ratio column in step with host, automation and restored-state changes of

@@ -60,13 +60,16 @@ void drawSubstitutePlate (juce::Graphics& g, juce::Rectangle<float> p)
         KorvexLookAndFeel::drawTorxScrew (g, c, 3.4f);
 }
 
-juce::Image render (int width, int height, const Panels& panels)
+juce::Image render (int width, int height, const Panels& panels, float scale)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || ! (scale > 0.0f))
         return {};
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale), true);
     juce::Graphics g (image);
+    if (scale != 1.0f)
+        g.addTransform (juce::AffineTransform::scale (scale));
     const float w = (float) width, h = (float) height;
     const juce::Rectangle<float> all (0.0f, 0.0f, w, h);
 

@@ -21,8 +21,9 @@ struct Panels
     Panel top, left, right, bottom;
 };
 
-// An ARGB image of width x height, or a null image when either is not positive.
-juce::Image render (int width, int height, const Panels& panels);
+// An ARGB image of width x height logical pixels drawn at `scale` image pixels per logical
+// pixel, or a null image when either side is not positive.
+juce::Image render (int width, int height, const Panels& panels, float scale = 1.0f);
 
 // The substitute for a panel image that failed to decode.
 void drawSubstitutePlate (juce::Graphics&, juce::Rectangle<float> plate);

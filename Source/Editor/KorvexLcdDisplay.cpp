@@ -1,5 +1,7 @@
 #include "Editor/KorvexLcdDisplay.h"
 
+#include "LookAndFeel/KorvexLookAndFeel.h"
+
 #include <cmath>
 
 namespace korvex
@@ -83,25 +85,7 @@ void KorvexLcdDisplay::paint (juce::Graphics& g)
     g.setColour (juce::Colour (characterInk));
     g.drawText (cellText (text, numChars), area, juce::Justification::centredLeft, false);
 
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-
-        juce::Path screenShape;
-        screenShape.addRoundedRectangle (screen, 1.5f);
-        g.reduceClipRegion (screenShape);
-
-        const auto x = screen.getX(), y = screen.getY(), sw = screen.getWidth(), sh = screen.getHeight();
-        juce::Path glare;
-        glare.startNewSubPath (x, y);
-        glare.lineTo (x + 0.4f * sw, y);
-        glare.lineTo (x + 0.18f * sw, y + sh);
-        glare.lineTo (x - 0.05f * sw, y + sh);
-        glare.closeSubPath();
-        g.setColour (juce::Colour (glareBand));
-        g.fillPath (glare);
-
-        g.setColour (juce::Colour (glassEdge));
-        g.drawRoundedRectangle (innerEdge, 1.5f, 0.8f);
-    }
+    KorvexLookAndFeel::drawGlass (g, { screen, 1.5f, 0.4f, 0.18f, juce::Colour (glareBand), innerEdge, 1.5f, 0.8f,
+                                       juce::Colour (glassEdge) });
 }
 } // namespace korvex

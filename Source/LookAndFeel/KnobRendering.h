@@ -33,10 +33,5 @@ inline int grainSpeckCount (float radius) noexcept
     return (int) (radius * radius * 0.28f);
 }
 
-// Lamps 0 ... n of the 11-lamp ring are lit (ties to even, like roundToInt).
-inline int litLampCount (float position) noexcept
-{
-    return juce::roundToInt (position * 10.0f);
-}
 } // namespace KorvexKnobRendering
 } // namespace korvex

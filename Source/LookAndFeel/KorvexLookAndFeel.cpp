@@ -1,15 +1,13 @@
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
 #include "LookAndFeel/KnobRendering.h"
+#include "LookAndFeel/KorvexArt.h"
 
 #include <array>
 #include <cmath>
 
 namespace korvex
 {
-juce::Image KorvexLookAndFeel::knobFilmstrip;
-int KorvexLookAndFeel::knobFilmstripFrames = 0;
-
 namespace
 {
 juce::Rectangle<int> roundedRect (float x, float y, float w, float h) noexcept
@@ -32,10 +30,20 @@ KorvexLookAndFeel::KorvexLookAndFeel()
 
 KorvexLookAndFeel::~KorvexLookAndFeel() = default;
 
+void KorvexLookAndFeel::setKnobFilmstrip (ImageForScale source, int frames)
+{
+    knobFilmstrip = std::move (source);
+    knobFilmstripFrames = frames;
+}
+
+void KorvexLookAndFeel::setKnobFilmstrip (const juce::Image& strip, int frames)
+{
+    setKnobFilmstrip ([strip] (float) { return strip; }, frames);
+}
+
 void KorvexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    const auto font = label.getProperties().contains ("customFont") ? label.getFont() : getLabelFont (label);
-    drawEngravedText (g, label.getText().toUpperCase(), label.getLocalBounds().toFloat(), font,
+    drawEngravedText (g, label.getText().toUpperCase(), label.getLocalBounds().toFloat(), getLabelFont (label),
                       label.getJustificationType());
 }
 
@@ -54,21 +62,18 @@ void KorvexLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const auto cy = (float) (y + 2) + boxH * 0.5f;
     const auto r = juce::jmin (boxW, boxH) * 0.5f;
 
-    auto accent = slider.findColour (juce::Slider::rotarySliderFillColourId, true);
-    if (accent.getARGB() == 0)
-        accent = juce::Colour (KorvexColours::amber);
+    const auto strip = knobFilmstrip != nullptr && knobFilmstripFrames > 0 ? knobFilmstrip (korvex::physicalScale (g))
+                                                                            : juce::Image();
 
-    const auto ringWanted = slider.getProperties().contains ("ledRing");
-
-    if (knobFilmstrip.isValid() && knobFilmstripFrames > 0)
+    if (strip.isValid())
     {
         const auto frames = knobFilmstripFrames;
-        const auto frameHeight = knobFilmstrip.getHeight() / frames;
+        const auto frameHeight = strip.getHeight() / frames;
         const auto k = KorvexKnobRendering::filmstripFrameIndex (pos, frames);
         const auto size = 1.98f * r;
 
-        g.drawImage (knobFilmstrip, juce::roundToInt (cx - size * 0.5f), juce::roundToInt (cy - size * 0.5f),
-                     juce::roundToInt (size), juce::roundToInt (size), 0, k * frameHeight, knobFilmstrip.getWidth(),
+        g.drawImage (strip, juce::roundToInt (cx - size * 0.5f), juce::roundToInt (cy - size * 0.5f),
+                     juce::roundToInt (size), juce::roundToInt (size), 0, k * frameHeight, strip.getWidth(),
                      frameHeight);
 
         // A faint fixed grain over the photograph so the knob face does not look flat.
@@ -116,6 +121,10 @@ void KorvexLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
             g.drawLine (notch, 0.5f);
         }
 
+        auto accent = slider.findColour (juce::Slider::rotarySliderFillColourId, true);
+        if (accent.getARGB() == 0)
+            accent = juce::Colour (KorvexColours::amber);
+
         const auto alpha = startAngle + pos * (endAngle - startAngle);
         const juce::Line<float> pointer (onCircle (cx, cy, 0.22f * bodyR, alpha), onCircle (cx, cy, 0.72f * bodyR, alpha));
         g.setColour (juce::Colour (0x99000000));
@@ -127,19 +136,6 @@ void KorvexLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
         g.setColour (juce::Colour (0x8C000000));
         g.drawEllipse (cx - bodyR, cy - bodyR, 2.0f * bodyR, 2.0f * bodyR, 1.0f);
-    }
-
-    if (ringWanted)
-    {
-        const auto lit = KorvexKnobRendering::litLampCount (pos);
-        const auto lampSize = juce::jmax (0.12f * r, 4.0f);
-
-        for (int k = 0; k <= 10; ++k)
-        {
-            const auto beta = startAngle + ((float) k / 10.0f) * (endAngle - startAngle);
-            const auto centre = onCircle (cx, cy, 1.85f * r, beta);
-            drawIndicatorLamp (g, juce::Rectangle<float> (lampSize, lampSize).withCentre (centre), accent, lit >= k);
-        }
     }
 }
 
@@ -260,6 +256,28 @@ void KorvexLookAndFeel::renderBrushedSteelPlate (juce::Graphics& g, juce::Rectan
     g.setColour (juce::Colour (0x0FFFFFFF));
     g.drawRoundedRectangle (x + 1.5f, y + 1.5f, juce::jmax (w - 3.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f),
                             0.9f * cornerRadius, 0.8f);
+}
+
+void KorvexLookAndFeel::drawGlass (juce::Graphics& g, const Glass& glass)
+{
+    juce::Graphics::ScopedSaveState save (g);
+    juce::Path outline;
+    outline.addRoundedRectangle (glass.pane, glass.corner);
+    g.reduceClipRegion (outline);
+
+    const auto x = glass.pane.getX(), y = glass.pane.getY();
+    const auto w = glass.pane.getWidth(), h = glass.pane.getHeight();
+    juce::Path sheen;
+    sheen.startNewSubPath (x, y);
+    sheen.lineTo (x + glass.sheenTopRight * w, y);
+    sheen.lineTo (x + glass.sheenBottomRight * w, y + h);
+    sheen.lineTo (x - 0.05f * w, y + h);
+    sheen.closeSubPath();
+    g.setColour (glass.sheen);
+    g.fillPath (sheen);
+
+    g.setColour (glass.rimColour);
+    g.drawRoundedRectangle (glass.rim, glass.rimCorner, glass.rimThickness);
 }
 
 juce::Colour KorvexLookAndFeel::ledGradientColour (float t)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace korvex
 {
 namespace KorvexColours
@@ -11,7 +13,6 @@ inline constexpr juce::uint32 gunmetal      = 0xFF202327;
 inline constexpr juce::uint32 gunmetalLight = 0xFF2F333A;
 inline constexpr juce::uint32 steelBrushed  = 0xFF474B52;
 inline constexpr juce::uint32 amber         = 0xFFFFB020;
-inline constexpr juce::uint32 lcdText       = 0xFFFFB020;
 inline constexpr juce::uint32 cautionYellow = 0xFFE8C02A;
 inline constexpr juce::uint32 ledCyan       = 0xFF00E5FF;
 inline constexpr juce::uint32 ledGreen      = 0xFF3ECF5A;
@@ -43,8 +44,31 @@ public:
     static void renderBrushedSteelPlate (juce::Graphics&, juce::Rectangle<float> area, float cornerRadius);
     static juce::Colour ledGradientColour (float t);
 
-    // Shared by every knob of every open window; the editor assigns both.
-    static juce::Image knobFilmstrip;
-    static int knobFilmstripFrames;
+    // A pane of glass over a display: a slanted sheen band across the pane (clipped to its
+    // rounded outline) and a faint rim.
+    struct Glass
+    {
+        juce::Rectangle<float> pane;
+        float corner = 0.0f;
+        float sheenTopRight = 0.0f;      // the band's right edge at the top and at the bottom,
+        float sheenBottomRight = 0.0f;   // as fractions of the pane's width from its left
+        juce::Colour sheen;
+        juce::Rectangle<float> rim;
+        float rimCorner = 0.0f;
+        float rimThickness = 1.0f;
+        juce::Colour rimColour;
+    };
+    static void drawGlass (juce::Graphics&, const Glass&);
+
+    // The knob photograph: `frames` stacked square frames, from the source for the scale the knob
+    // is drawn at (so a sharper strip can serve a dense display). Without one, or with an empty
+    // image, knobs are drawn procedurally.
+    using ImageForScale = std::function<juce::Image (float scale)>;
+    void setKnobFilmstrip (ImageForScale source, int frames);
+    void setKnobFilmstrip (const juce::Image& strip, int frames);
+
+private:
+    ImageForScale knobFilmstrip;
+    int knobFilmstripFrames = 0;
 };
 } // namespace korvex

@@ -3,10 +3,6 @@
 #include "LookAndFeel/KorvexLookAndFeel.h"
 #include "Processor/KorvexAudioProcessor.h"
 
-#if KORVEX_HAS_BINARY_ASSETS
- #include "KorvexBinaryData.h"
-#endif
-
 #include <cmath>
 
 namespace korvex
@@ -43,8 +39,10 @@ juce::Point<float> pointAt (float cx, float pivotY, float radius, float angle) n
 } // namespace
 
 KorvexNeedleVU::KorvexNeedleVU (KorvexAudioProcessor& p)
-    : processor (p), hubLogo (loadHubLogo())
+    : processor (p), feedReader (p.meterFeeds), legendValues (p.meterFeeds.latest()),
+      hubLogo (art->image ("monogramSilver"))
 {
+    shownPowerOn = isPowerOn();
     startTimer (16);
 }
 
@@ -56,21 +54,19 @@ KorvexNeedleVU::~KorvexNeedleVU()
 
 juce::Image KorvexNeedleVU::loadHubLogo()
 {
-#if KORVEX_HAS_BINARY_ASSETS
-    for (int i = 0; i < KorvexBinary::namedResourceListSize; ++i)
-    {
-        const auto file = juce::String (KorvexBinary::originalFilenames[i]);
+    return korvex::ArtLibrary::decode ("monogramSilver.png");
+}
 
-        if (file.upToLastOccurrenceOf (".", false, false).equalsIgnoreCase ("monogramSilver"))
-        {
-            int size = 0;
+void KorvexNeedleVU::setHubLogo (const juce::Image& image)
+{
+    hubLogo = image;
+    customHubLogo = true;
+    repaint();
+}
 
-            if (const auto* data = KorvexBinary::getNamedResource (KorvexBinary::namedResourceList[i], size))
-                return juce::ImageCache::getFromMemory (data, size);
-        }
-    }
-#endif
-    return {};
+juce::Image KorvexNeedleVU::hubLogoFor (float scale) const
+{
+    return scale > 1.0f && ! customHubLogo ? art->image ("monogramSilver", scale) : hubLogo;
 }
 
 void KorvexNeedleVU::setMode (int newMode)
@@ -79,6 +75,7 @@ void KorvexNeedleVU::setMode (int newMode)
     needleDb = restPosition (mode);
     needleVelocity = 0.0f;
     cacheDirty = true;
+    repaint();
 }
 
 float KorvexNeedleVU::restPosition (int m) noexcept
@@ -144,13 +141,18 @@ bool KorvexNeedleVU::isPowerOn() const noexcept
 
 void KorvexNeedleVU::timerCallback()
 {
-    float target = restPosition (mode);
+    const auto previousDb = needleDb;
+    const auto previousTexts = legendTexts();
+    const auto powerOn = isPowerOn();
 
-    if (isPowerOn())
+    float target = restPosition (mode);
+    legendValues = feedReader.take();
+
+    if (powerOn)
     {
-        const auto feed = mode == inputMode           ? processor.meterInputDb.load()
-                          : mode == gainReductionMode ? processor.meterGainReductionDb.load()
-                                                      : processor.meterOutputDb.load();
+        const auto feed = mode == inputMode           ? legendValues.inputDb
+                          : mode == gainReductionMode ? legendValues.gainReductionDb
+                                                      : legendValues.outputDb;
         target = clampToTargetRange (mode, feed);
     }
 
@@ -164,7 +166,46 @@ void KorvexNeedleVU::timerCallback()
         needleVelocity = 0.0f;
     }
 
-    repaint();
+    // Power changes the whole dial's light; otherwise only what moved is painted again.
+    if (powerOn != shownPowerOn)
+    {
+        shownPowerOn = powerOn;
+        repaint();
+        return;
+    }
+
+    if (needleDb != previousDb)
+        repaint (needleArea (previousDb).getUnion (needleArea (needleDb)));
+
+    const auto texts = legendTexts();
+    for (int column = 0; column < 3; ++column)
+        if (texts[(size_t) column] != previousTexts[(size_t) column])
+            repaint (legendColumn (column));
+}
+
+juce::Rectangle<int> KorvexNeedleVU::needleArea (float value) const noexcept
+{
+    const auto d = getDialGeometry();
+    const auto tip = pointAt (d.cx, d.pivotY, d.needleLength, angleForValue (mode, value));
+    // The hub's logo turns with the needle and may reach past the hub's rim.
+    const auto hubReach = 1.3f * d.hubRadius;
+    const auto hub = juce::Rectangle<float> (d.cx - hubReach, d.pivotY - hubReach, 2.0f * hubReach, 2.0f * hubReach);
+    return hub.getUnion (juce::Rectangle<float> (tip, { d.cx, d.pivotY }))
+        .expanded (6.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> KorvexNeedleVU::legendColumn (int column) const noexcept
+{
+    const auto cw = getWidth() / 3;
+    const auto top = getHeight() - legendStripHeight (getHeight());
+    return { column * cw, top, cw, getHeight() - top };
+}
+
+std::array<juce::String, 3> KorvexNeedleVU::legendTexts() const
+{
+    return { formatLegendValue (legendValues.inputDb), formatLegendValue (0.0f - legendValues.gainReductionDb),
+             formatLegendValue (legendValues.outputDb) };
 }
 
 void KorvexNeedleVU::resized()
@@ -202,20 +243,43 @@ juce::Rectangle<int> KorvexNeedleVU::hubLogoRectangle (const DialGeometry& d, in
              juce::roundToInt (width), juce::roundToInt (height) };
 }
 
-void KorvexNeedleVU::renderStaticFace (bool powerOn)
+void KorvexNeedleVU::renderStaticFace (bool powerOn, float scale)
+{
+    // Every window shows the same face for the same size, mode, light and scale: draw it once.
+    const auto key = "needleFace " + juce::String (mode) + (powerOn ? " on " : " off ") + juce::String (getWidth())
+                     + "x" + juce::String (getHeight()) + "@" + juce::String (scale);
+    backgroundCache = art->rendered (key, [&] { return drawStaticFace (powerOn, scale); });
+    cachedScale = scale;
+    cachedPowerOn = powerOn;
+    cacheDirty = false;
+    ++cacheRebuilds;
+}
+
+juce::Image KorvexNeedleVU::drawStaticFace (bool powerOn, float scale) const
 {
     const auto W = getWidth();
     const auto H = getHeight();
-    const auto illumination = powerOn ? 1.0f : dimmedIllumination;
+    juce::Image face (juce::Image::ARGB, juce::roundToInt ((float) W * scale), juce::roundToInt ((float) H * scale), true);
+    juce::Graphics g (face);
+    if (scale != 1.0f)
+        g.addTransform (juce::AffineTransform::scale (scale));
+
     const auto d = getDialGeometry();
-    const auto r = d.radius;
-    const auto scale = scaleFor (mode);
+    paintBody (g, d);
+    paintScale (g, d, powerOn);
+    paintGlass (g);
 
-    backgroundCache = juce::Image (juce::Image::ARGB, W, H, true);
-    juce::Graphics g (backgroundCache);
+    // Separator above the legend strip.
+    const auto stripTop = (float) (H - legendStripHeight (H));
+    g.setColour (juce::Colour (0x80000000));
+    g.drawLine (4.0f, stripTop, (float) W - 4.0f, stripTop, 0.6f);
+    return face;
+}
 
-    const auto w4 = (float) juce::jmax (W - 4, 0);
-    const auto h4 = (float) juce::jmax (H - 4, 0);
+void KorvexNeedleVU::paintBody (juce::Graphics& g, const DialGeometry& d) const
+{
+    const auto w4 = (float) juce::jmax (getWidth() - 4, 0);
+    const auto h4 = (float) juce::jmax (getHeight() - 4, 0);
     const juce::Rectangle<float> body (2.0f, 2.0f, w4, h4);
 
     // Body and top shade.
@@ -227,22 +291,27 @@ void KorvexNeedleVU::renderStaticFace (bool powerOn)
     g.fillRoundedRectangle (body, 3.0f);
 
     // Grain: fixed seed, so every rebuild draws the same speckle.
+    juce::Graphics::ScopedSaveState save (g);
+    juce::Path clip;
+    clip.addRoundedRectangle (body, 3.0f);
+    g.reduceClipRegion (clip);
+
+    juce::Random random (7);
+
+    for (int i = 0; i < d.grainDots; ++i)
     {
-        juce::Graphics::ScopedSaveState save (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (body, 3.0f);
-        g.reduceClipRegion (clip);
-
-        juce::Random random (7);
-
-        for (int i = 0; i < d.grainDots; ++i)
-        {
-            const auto x = 2.0f + random.nextFloat() * w4;
-            const auto y = 2.0f + random.nextFloat() * h4;
-            g.setColour (juce::Colour (random.nextBool() ? 0x08FFFFFFu : 0x08000000u));
-            g.fillRect (juce::Rectangle<float> (x, y, 1.0f, 1.0f));
-        }
+        const auto x = 2.0f + random.nextFloat() * w4;
+        const auto y = 2.0f + random.nextFloat() * h4;
+        g.setColour (juce::Colour (random.nextBool() ? 0x08FFFFFFu : 0x08000000u));
+        g.fillRect (juce::Rectangle<float> (x, y, 1.0f, 1.0f));
     }
+}
+
+void KorvexNeedleVU::paintScale (juce::Graphics& g, const DialGeometry& d, bool powerOn) const
+{
+    const auto illumination = powerOn ? 1.0f : dimmedIllumination;
+    const auto r = d.radius;
+    const auto scale = scaleFor (mode);
 
     // Amber glow behind the scale.
     if (powerOn)
@@ -275,56 +344,39 @@ void KorvexNeedleVU::renderStaticFace (bool powerOn)
     }
 
     // Red arc over the danger zone.
+    juce::Path arc;
+
+    for (int k = 0; k <= 24; ++k)
     {
-        juce::Path arc;
-
-        for (int k = 0; k <= 24; ++k)
-        {
-            const auto point = pointAt (d.cx, d.pivotY, r,
-                                        angleForValue (mode, scale.arcStart + (float) k * scale.arcSpan / 24.0f));
-            if (k == 0)
-                arc.startNewSubPath (point);
-            else
-                arc.lineTo (point);
-        }
-
-        g.setColour (juce::Colour (KorvexColours::ledRed).withAlpha (0.85f * illumination));
-        g.strokePath (arc, juce::PathStrokeType (2.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        const auto point = pointAt (d.cx, d.pivotY, r,
+                                    angleForValue (mode, scale.arcStart + (float) k * scale.arcSpan / 24.0f));
+        if (k == 0)
+            arc.startNewSubPath (point);
+        else
+            arc.lineTo (point);
     }
 
-    // Glass: a diagonal sheen and a faint inner rim.
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (body, 3.0f);
-        g.reduceClipRegion (clip);
-
-        juce::Path sheen;
-        sheen.startNewSubPath (2.0f, 2.0f);
-        sheen.lineTo (2.0f + 0.45f * w4, 2.0f);
-        sheen.lineTo (2.0f + 0.2f * w4, 2.0f + h4);
-        sheen.lineTo (2.0f - 0.05f * w4, 2.0f + h4);
-        sheen.closeSubPath();
-        g.setColour (juce::Colour (0x0DFFFFFF));
-        g.fillPath (sheen);
-
-        g.setColour (juce::Colour (0x1FFFFFFF));
-        g.drawRoundedRectangle (juce::Rectangle<float> (2.5f, 2.5f, (float) juce::jmax (W - 5, 0),
-                                                        (float) juce::jmax (H - 5, 0)),
-                                5.0f, 1.0f);
-    }
-
-    // Separator above the legend strip.
-    const auto stripTop = (float) (H - legendStripHeight (H));
-    g.setColour (juce::Colour (0x80000000));
-    g.drawLine (4.0f, stripTop, (float) W - 4.0f, stripTop, 0.6f);
-
-    cachedPowerOn = powerOn;
-    cacheDirty = false;
-    ++cacheRebuilds;
+    g.setColour (juce::Colour (KorvexColours::ledRed).withAlpha (0.85f * illumination));
+    g.strokePath (arc, juce::PathStrokeType (2.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool powerOn) const
+void KorvexNeedleVU::paintGlass (juce::Graphics& g) const
+{
+    const auto W = getWidth();
+    const auto H = getHeight();
+    KorvexLookAndFeel::drawGlass (g, { { 2.0f, 2.0f, (float) juce::jmax (W - 4, 0), (float) juce::jmax (H - 4, 0) },
+                                       3.0f,
+                                       0.45f,
+                                       0.2f,
+                                       juce::Colour (0x0DFFFFFF),
+                                       { 2.5f, 2.5f, (float) juce::jmax (W - 5, 0), (float) juce::jmax (H - 5, 0) },
+                                       5.0f,
+                                       1.0f,
+                                       juce::Colour (0x1FFFFFFF) });
+}
+
+void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool powerOn,
+                                  const juce::Image& logo) const
 {
     const auto illumination = powerOn ? 1.0f : dimmedIllumination;
     const auto theta = angleForValue (mode, needleDb);
@@ -376,14 +428,16 @@ void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool
     g.setColour (ivory.withAlpha ((juce::uint8) 0x99));
     g.drawEllipse (hub, 1.2f);
 
-    if (hubLogo.isValid())
+    if (logo.isValid())
     {
+        // The area is worked out for the 1x logo, so a sharper variant lands on the same spot.
         juce::Graphics::ScopedSaveState save (g);
         g.addTransform (juce::AffineTransform::rotation (theta, d.cx, d.pivotY));
         g.setOpacity (0.85f * illumination);
-        const auto area = hubLogoRectangle (d, hubLogo.getWidth(), hubLogo.getHeight());
-        g.drawImage (hubLogo, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, hubLogo.getWidth(),
-                     hubLogo.getHeight());
+        const auto area = hubLogoRectangle (d, hubLogo.isValid() ? hubLogo.getWidth() : logo.getWidth(),
+                                            hubLogo.isValid() ? hubLogo.getHeight() : logo.getHeight());
+        g.drawImage (logo, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, logo.getWidth(),
+                     logo.getHeight());
         g.setOpacity (1.0f);
     }
 }
@@ -397,8 +451,7 @@ void KorvexNeedleVU::paintLegend (juce::Graphics& g, bool powerOn) const
     const auto b = H - legendStripHeight (H);
 
     static const char* const names[] { "IN", "GR", "OUT" };
-    const float values[] { processor.meterInputDb.load(), 0.0f - processor.meterGainReductionDb.load(),
-                           processor.meterOutputDb.load() };
+    const float values[] { legendValues.inputDb, 0.0f - legendValues.gainReductionDb, legendValues.outputDb };
 
     const auto nameFont = juce::Font (7.0f, juce::Font::bold).withExtraKerningFactor (0.06f);
     const auto valueFont = juce::Font (12.5f, juce::Font::bold);
@@ -424,14 +477,15 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
         return;
 
     const auto powerOn = isPowerOn();
+    const auto scale = korvex::physicalScale (g);
 
-    if (cacheDirty || cachedPowerOn != powerOn || ! backgroundCache.isValid())
-        renderStaticFace (powerOn);
+    if (cacheDirty || cachedPowerOn != powerOn || cachedScale != scale || ! backgroundCache.isValid())
+        renderStaticFace (powerOn, scale);
 
-    g.drawImageAt (backgroundCache, 0, 0);
+    korvex::drawAtScale (g, backgroundCache, scale);
 
     const auto d = getDialGeometry();
-    paintNeedle (g, d, powerOn);
+    paintNeedle (g, d, powerOn, hubLogoFor (scale));
     paintLegend (g, powerOn);
 }
 } // namespace korvex

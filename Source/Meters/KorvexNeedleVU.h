@@ -1,14 +1,21 @@
 #pragma once
 
+#include "LookAndFeel/KorvexArt.h"
+#include "Processor/MeterFeeds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 namespace korvex
 {
 class KorvexAudioProcessor;
 
 // Moving-needle meter: input level, gain reduction or output level, chosen by the meter mode.
-// A spring-and-damper needle follows the processor's meter feeds on a 16 ms timer; the static
-// dial is rendered once into an image per size, mode or power state.
+// A spring-and-damper needle follows the processor's meter feeds on a 16 ms timer and repaints
+// only the strip the needle swept and the legend figures that changed; at rest it paints nothing.
+// The static dial is rendered once per size, mode, power state and display scale, shared by all
+// windows.
 class KorvexNeedleVU : public juce::Component,
                        public juce::Timer
 {
@@ -25,7 +32,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // One needle step (fixed 1/60 s) and a repaint. Public so the ballistics can be driven directly.
+    // One needle step (fixed 1/60 s) and a repaint of what moved.
     void timerCallback() override;
 
     float getNeedleDb() const noexcept { return needleDb; }
@@ -35,10 +42,9 @@ public:
     bool getCachedPowerOn() const noexcept { return cachedPowerOn; }
     int getCacheRebuildCount() const noexcept { return cacheRebuilds; }
 
-    // The monogram on the hub; loaded from the built-in art by the constructor. An invalid image
-    // leaves the hub plain.
-    void setHubLogo (const juce::Image& image) { hubLogo = image; }
-    const juce::Image& getHubLogo() const noexcept { return hubLogo; }
+    // The monogram on the hub; the built-in art unless replaced. An invalid image leaves the
+    // hub plain.
+    void setHubLogo (const juce::Image& image);
     static juce::Image loadHubLogo();
 
     // Scale mapping for a mode: value (scale units) to needle angle in radians, 0 straight up,
@@ -70,19 +76,35 @@ public:
 
 private:
     bool isPowerOn() const noexcept;
-    void renderStaticFace (bool powerOn);
-    void paintNeedle (juce::Graphics&, const DialGeometry&, bool powerOn) const;
+    void renderStaticFace (bool powerOn, float scale);
+    juce::Image drawStaticFace (bool powerOn, float scale) const;
+    void paintBody (juce::Graphics&, const DialGeometry&) const;
+    void paintScale (juce::Graphics&, const DialGeometry&, bool powerOn) const;
+    void paintGlass (juce::Graphics&) const;
+    void paintNeedle (juce::Graphics&, const DialGeometry&, bool powerOn, const juce::Image& logo) const;
     void paintLegend (juce::Graphics&, bool powerOn) const;
+    juce::Image hubLogoFor (float scale) const;
 
+    // Where the needle at `value` paints (blade, shadow and hub with its logo) and one legend column.
+    juce::Rectangle<int> needleArea (float value) const noexcept;
+    juce::Rectangle<int> legendColumn (int column) const noexcept;
+    std::array<juce::String, 3> legendTexts() const;
+
+    juce::SharedResourcePointer<korvex::ArtLibrary> art;
     KorvexAudioProcessor& processor;
+    korvex::MeterFeeds::Reader feedReader;
+    korvex::BlockPeaks legendValues;   // what the legend prints: the feeds' largest since the last step
     int mode = inputMode;
     float needleDb = -24.0f;
     float needleVelocity = 0.0f;
     juce::Image hubLogo;
+    bool customHubLogo = false;
     juce::Rectangle<int> faceBounds;
     juce::Image backgroundCache;
+    float cachedScale = 1.0f;
     bool cacheDirty = true;
     bool cachedPowerOn = true;
+    bool shownPowerOn = true;
     int cacheRebuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexNeedleVU)

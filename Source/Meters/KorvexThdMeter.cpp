@@ -1,4 +1,4 @@
-#include "Meters/KorvexThdMeter.h"
+#include "KorvexThdMeter.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
@@ -6,28 +6,6 @@
 
 namespace korvex
 {
-KorvexThdMeter::KorvexThdMeter (const std::atomic<float>* thdSource, const std::atomic<float>* powerValue)
-{
-    state.thdSource = thdSource;
-    state.powerValue = powerValue;
-    startTimer (33);
-}
-
-KorvexThdMeter::~KorvexThdMeter()
-{
-    // The callback reads the feed pointers: stop it before the owner lets them go.
-    stopTimer();
-}
-
-void KorvexThdMeter::timerCallback()
-{
-    if (state.tick())
-    {
-        ++repaintRequests;
-        repaint();
-    }
-}
-
 int KorvexThdMeter::litDotsFor (float smoothedThd, bool powerOn, int count) noexcept
 {
     // Halves round up (away from zero): 16.5 dots light 17.
@@ -36,12 +14,34 @@ int KorvexThdMeter::litDotsFor (float smoothedThd, bool powerOn, int count) noex
 
 int KorvexThdMeter::getLitDotCount() const noexcept
 {
-    return litDotsFor (state.smoothedThd, state.powerOn, segmentCount);
+    return litDotsFor (smoothedThd, powerOn, segmentCount);
+}
+
+float KorvexThdMeter::litExtent (float thd) const noexcept
+{
+    const auto l = getLayout();
+    const auto dots = (float) litDotsFor (thd, true, segmentCount);
+    return juce::jmax (8.0f + juce::jmax (thd, 0.0f) * l.barWidth, l.dotX0 + dots * (l.dotSize + 2.0f));
+}
+
+void KorvexThdMeter::stateChanged (float previousThd, bool powerChanged)
+{
+    if (powerChanged || previousThd < 0.0f)
+    {
+        repaint();
+        return;
+    }
+
+    // The fill's colour follows the activity, so everything from the left edge to the further
+    // of the old and new extents changes, and the figures; the rest of the pill stays.
+    const auto right = juce::jmax (litExtent (previousThd), litExtent (smoothedThd));
+    repaint (juce::Rectangle<float> (0.0f, 0.0f, right + 4.0f, (float) getHeight()).getSmallestIntegerContainer());
+    repaint (getLayout().valueArea.expanded (2));
 }
 
 juce::Colour KorvexThdMeter::currentLedColour() const noexcept
 {
-    return state.powerOn ? KorvexLookAndFeel::ledGradientColour (state.smoothedThd)
+    return powerOn ? KorvexLookAndFeel::ledGradientColour (smoothedThd)
                          : juce::Colour (KorvexColours::textDim);
 }
 
@@ -75,7 +75,7 @@ KorvexThdMeter::Layout KorvexThdMeter::getLayout() const noexcept
 void KorvexThdMeter::paint (juce::Graphics& g)
 {
     const auto l = getLayout();
-    const auto illumination = state.powerOn ? 1.0f : dimmedIllumination;
+    const auto illumination = illuminationLevel();
     const auto ledColour = currentLedColour();
     const auto bw = l.barWidth;
     const auto h = l.h;
@@ -113,9 +113,9 @@ void KorvexThdMeter::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xFF17191C));
     g.fillRoundedRectangle (track, l.barHeight / 2.0f);
 
-    if (state.powerOn && state.smoothedThd > 0.002f)
+    if (powerOn && smoothedThd > 0.002f)
     {
-        const auto fillWidth = juce::jmax (state.smoothedThd * bw, 0.0f);
+        const auto fillWidth = juce::jmax (smoothedThd * bw, 0.0f);
         g.setGradientFill (juce::ColourGradient (juce::Colour (KorvexColours::ledCyan), 8.0f, l.barY, ledColour,
                                                  8.0f + fillWidth, l.barY, false));
         g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, l.barHeight), l.barHeight / 2.0f);
@@ -130,7 +130,7 @@ void KorvexThdMeter::paint (juce::Graphics& g)
                             l.barHeight / 2.0f, 1.0f);
 
     // Percentage and caption.
-    const auto shown = state.powerOn ? state.smoothedThd : 0.0f;
+    const auto shown = powerOn ? smoothedThd : 0.0f;
     g.setColour (ledColour.withAlpha (illumination));
     g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
     g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
@@ -139,24 +139,7 @@ void KorvexThdMeter::paint (juce::Graphics& g)
     g.setFont (juce::Font (9.5f, juce::Font::bold).withExtraKerningFactor (0.16f));
     g.drawFittedText ("THD", l.labelArea, juce::Justification::centred, 1);
 
-    // Glass.
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (pill, h / 2.0f);
-        g.reduceClipRegion (clip);
-
-        juce::Path sheen;
-        sheen.startNewSubPath (8.0f, 8.0f);
-        sheen.lineTo (8.0f + 0.35f * bw, 8.0f);
-        sheen.lineTo (8.0f + 0.15f * bw, 8.0f + h);
-        sheen.lineTo (8.0f - 0.05f * bw, 8.0f + h);
-        sheen.closeSubPath();
-        g.setColour (juce::Colour (0x0DFFFFFF));
-        g.fillPath (sheen);
-
-        g.setColour (juce::Colour (0x1AFFFFFF));
-        g.drawRoundedRectangle (pillEdge, h / 2.0f, 1.0f);
-    }
+    KorvexLookAndFeel::drawGlass (g, { pill, h / 2.0f, 0.35f, 0.15f, juce::Colour (0x0DFFFFFF), pillEdge, h / 2.0f, 1.0f,
+                                       juce::Colour (0x1AFFFFFF) });
 }
 } // namespace korvex

@@ -1,4 +1,4 @@
-#include "Meters/KorvexThdScope.h"
+#include "KorvexThdScope.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
@@ -6,28 +6,6 @@
 
 namespace korvex
 {
-KorvexThdScope::KorvexThdScope (const std::atomic<float>* thdSource, const std::atomic<float>* powerValue)
-{
-    state.thdSource = thdSource;
-    state.powerValue = powerValue;
-    startTimer (33);
-}
-
-KorvexThdScope::~KorvexThdScope()
-{
-    // The callback reads the feed pointers: stop it before the owner lets them go.
-    stopTimer();
-}
-
-void KorvexThdScope::timerCallback()
-{
-    if (state.tick())
-    {
-        ++repaintRequests;
-        repaint();
-    }
-}
-
 juce::Path KorvexThdScope::createTrace (float smoothedThd, float cx, float cy, float R)
 {
     // k is at least 1, so the norm tanh(k) is never 0; dividing by it keeps the peaks at 0.62 R.
@@ -57,8 +35,8 @@ void KorvexThdScope::paint (juce::Graphics& g)
     const auto cx = W / 2.0f;
     const auto cy = H / 2.0f;
     const auto R = 0.46f * juce::jmin (W, H);
-    const auto illumination = state.powerOn ? 1.0f : dimmedIllumination;
-    const auto traceColour = state.powerOn ? KorvexLookAndFeel::ledGradientColour (state.smoothedThd).withAlpha (1.0f)
+    const auto illumination = illuminationLevel();
+    const auto traceColour = powerOn ? KorvexLookAndFeel::ledGradientColour (smoothedThd).withAlpha (1.0f)
                                            : juce::Colour (KorvexColours::textDim);
     const juce::Rectangle<float> screen (cx - R, cy - R, 2.0f * R, 2.0f * R);
 
@@ -71,7 +49,7 @@ void KorvexThdScope::paint (juce::Graphics& g)
     g.drawLine (cx - 0.8f * R, cy, cx + 0.8f * R, cy, 0.6f);
     g.drawLine (cx, cy - 0.8f * R, cx, cy + 0.8f * R, 0.6f);
 
-    const auto trace = createTrace (state.smoothedThd, cx, cy, R);
+    const auto trace = createTrace (smoothedThd, cx, cy, R);
     g.setColour (traceColour.withAlpha (0.3f * illumination));
     g.strokePath (trace, juce::PathStrokeType (3.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     g.setColour (traceColour.withAlpha (illumination));

@@ -56,14 +56,6 @@ void KorvexAudioProcessor::prepareToPlay (double sampleRate, int)
         channel.prepare (sampleRate, dcCoeff);
 }
 
-void KorvexAudioProcessor::publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept
-{
-    meterInputDb.exchange (inputDb);
-    meterOutputDb.exchange (outputDb);
-    meterGainReductionDb.exchange (gainReductionDb);
-    meterThd.exchange (thd);
-}
-
 void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -87,7 +79,7 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (numMain == 0)
     {
-        publishMeters (-100.0f, -100.0f, 0.0f, 0.0f);
+        meterFeeds.publish (korvex::MeterFeeds::atRest());
         return;
     }
 
@@ -112,9 +104,11 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
                      numSamples, peaks);
 
-    publishMeters (peaks.inputDb, peaks.outputDb,
-                   settings.powerOn ? peaks.gainReductionDb : 0.0f,
-                   settings.powerOn && settings.clipOn ? peaks.clipActivity : 0.0f);
+    if (! settings.powerOn)
+        peaks.gainReductionDb = 0.0f;
+    if (! (settings.powerOn && settings.clipOn))
+        peaks.clipActivity = 0.0f;
+    meterFeeds.publish (peaks);
 }
 
 void KorvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

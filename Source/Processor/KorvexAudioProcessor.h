@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Dsp/FET1176Compressor.h"
+#include "LookAndFeel/KorvexArt.h"
+#include "Processor/MeterFeeds.h"
 #include "Processor/ParameterTable.h"
 
 #include <atomic>
@@ -44,16 +46,17 @@ public:
 
     juce::AudioProcessorValueTreeState parameterState;
 
-    std::atomic<float> meterInputDb { -100.0f };
-    std::atomic<float> meterOutputDb { -100.0f };
-    std::atomic<float> meterGainReductionDb { 0.0f };
-    std::atomic<float> meterThd { 0.0f };
+    // Written at the end of every block; each display follows it with its own reader.
+    korvex::MeterFeeds meterFeeds;
 
     // One channel model per output channel; sized by prepareToPlay, read-only elsewhere.
     const std::vector<FET1176Compressor>& getChannelModels() const noexcept { return compressors; }
 
 private:
-    void publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept;
+    // Keeps the windows' decoded art (decoded when a window first needs it) while this instance
+    // lives, so closing and reopening the window does not decode it again. Shared by every
+    // instance in the process, and gone with the last one, before the framework shuts down.
+    juce::SharedResourcePointer<ArtLibrary> windowArt;
 
     std::vector<FET1176Compressor> compressors;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelsAndBlocks.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -36,18 +38,7 @@ inline juce::Image render (juce::Component& c, const juce::String& pngName = {},
     return image;
 }
 
-inline bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                return false;
-
-    return true;
-}
+using test::samePixels;
 
 inline int maxChannelDifference (juce::Colour a, juce::Colour b)
 {

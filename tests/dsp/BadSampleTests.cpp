@@ -175,7 +175,7 @@ std::vector<Case> cases()
 
 INSTANTIATE_TEST_SUITE_P (Values, BadSamples, ::testing::ValuesIn (cases()), caseName);
 
-TEST (BadSamples, InputMeterReadsNaNAsSilenceAndInfinityAsInfinity)
+TEST (BadSamples, InputMeterReadsNaNAsSilenceAndInfinityAsTheLargestFiniteLevel)
 {
     ProcessorHarness h;
     std::vector<std::vector<float>> main { std::vector<float> (64, 0.0f), std::vector<float> (64, 0.0f) };
@@ -184,7 +184,8 @@ TEST (BadSamples, InputMeterReadsNaNAsSilenceAndInfinityAsInfinity)
     EXPECT_EQ (h.meters().inputDb, -100.0f);
     main[1][7] = inf;
     h.process (main);
-    EXPECT_EQ (h.meters().inputDb, inf);
-    EXPECT_FALSE (std::isnan (h.meters().outputDb));
+    // The feeds only ever carry finite values, so a display can do arithmetic with them.
+    EXPECT_EQ (h.meters().inputDb, std::numeric_limits<float>::max());
+    EXPECT_TRUE (std::isfinite (h.meters().outputDb));
 }
 } // namespace

@@ -265,10 +265,11 @@ INSTANTIATE_TEST_SUITE_P (Modes, BallisticsTiming,
 TEST (MeterFeeds, FreshInstanceReadsRestValues)
 {
     KorvexAudioProcessor p;
-    EXPECT_EQ (p.meterInputDb.load(), -100.0f);
-    EXPECT_EQ (p.meterOutputDb.load(), -100.0f);
-    EXPECT_EQ (p.meterGainReductionDb.load(), 0.0f);
-    EXPECT_EQ (p.meterThd.load(), 0.0f);
+    const auto feeds = p.meterFeeds.latest();
+    EXPECT_EQ (feeds.inputDb, -100.0f);
+    EXPECT_EQ (feeds.outputDb, -100.0f);
+    EXPECT_EQ (feeds.gainReductionDb, 0.0f);
+    EXPECT_EQ (feeds.clipActivity, 0.0f);
 }
 
 struct PowerOffLevel

@@ -87,8 +87,8 @@ public:
 
     MeterValues meters() const
     {
-        return { processor->meterInputDb.load(), processor->meterOutputDb.load(),
-                 processor->meterGainReductionDb.load(), processor->meterThd.load() };
+        const auto feeds = processor->meterFeeds.latest();
+        return { feeds.inputDb, feeds.outputDb, feeds.gainReductionDb, feeds.clipActivity };
     }
 
     const FET1176Compressor& model (int ch) const { return processor->getChannelModels()[(size_t) ch]; }

@@ -129,9 +129,9 @@ TEST_F (Background, EachPanelFallsBackOnItsOwn)
 {
 #if KORVEX_HAS_BINARY_ASSETS
     const auto full = copyOf (editor->getBackgroundCache());
-    const auto top = KorvexAudioProcessorEditor::loadAsset ("topStrip_png");
-    const auto bezel = KorvexAudioProcessorEditor::loadAsset ("meterBezel_png");
-    const auto bottom = KorvexAudioProcessorEditor::loadAsset ("bottomStrip_png");
+    const auto top = korvex::ArtLibrary::decode ("topStrip.png");
+    const auto bezel = korvex::ArtLibrary::decode ("meterBezel.png");
+    const auto bottom = korvex::ArtLibrary::decode ("bottomStrip.png");
     editor->setPanelImages (top, {}, bezel, bottom); // only the front panel is missing
 
     const auto& partial = editor->getBackgroundCache();
@@ -155,21 +155,21 @@ TEST (Assets, BuiltInImagesHaveTheirSizesAndLayouts)
         bool alpha;
     };
     const Case cases[] = {
-        { "topStrip_png", 1521, 135, false },     { "frontPanel_png", 918, 495, true },
-        { "meterBezel_png", 645, 494, true },     { "bottomStrip_png", 1582, 229, true },
-        { "knobStrip_png", 300, 38400, true },    { "powerToggle_png", 300, 600, true },
-        { "monogramSilver_png", 878, 750, true }, { "monogramGold_png", 1010, 911, true },
-        { "aboutPhoto_png", 213, 260, false },
+        { "topStrip.png", 1521, 135, false },     { "frontPanel.png", 918, 495, true },
+        { "meterBezel.png", 645, 494, true },     { "bottomStrip.png", 1582, 229, true },
+        { "knobStrip.png", 300, 38400, true },    { "powerToggle.png", 300, 600, true },
+        { "monogramSilver.png", 878, 750, true }, { "monogramGold.png", 1010, 911, true },
+        { "aboutPhoto.png", 213, 260, false },
     };
     for (const auto& c : cases)
     {
-        const auto image = KorvexAudioProcessorEditor::loadAsset (c.name);
+        const auto image = korvex::ArtLibrary::decode (c.name);
         ASSERT_TRUE (image.isValid()) << c.name;
         EXPECT_EQ (image.getWidth(), c.w) << c.name;
         EXPECT_EQ (image.getHeight(), c.h) << c.name;
         EXPECT_EQ (image.hasAlphaChannel(), c.alpha) << c.name;
     }
-    EXPECT_TRUE (KorvexAudioProcessorEditor::loadAsset ("noSuchImage_png").isNull());
+    EXPECT_TRUE (korvex::ArtLibrary::decode ("noSuchImage.png").isNull());
 #else
     GTEST_SKIP() << "built without the panel art";
 #endif
@@ -194,27 +194,27 @@ TEST_F (Background, PanelOpeningsSitUnderTheControls)
     auto& e = *editor;
     const auto& ratio = e.getRatioSelector();
     const Probe probes[] = {
-        { "frontPanel_png", L, centre (e.getKnob ("input").slider), true },
-        { "frontPanel_png", L, centre (e.getKnob ("output").slider), true },
-        { "frontPanel_png", L, centre (e.getKnob ("attack").slider), true },
-        { "frontPanel_png", L, centre (e.getKnob ("release").slider), true },
-        { "frontPanel_png", L, centre (e.getKnob ("scCutoff").slider), true },
-        { "frontPanel_png", L, centre (e.getHzDisplay()), true },
-        { "frontPanel_png", L, ratio.getPosition().toFloat() + ratio.getButtonBounds (0).getCentre(), true },
-        { "frontPanel_png", L, ratio.getPosition().toFloat() + ratio.getButtonBounds (5).getCentre(), true },
-        { "frontPanel_png", L, centre (e.getReadoutDisplay()), false },
-        { "meterBezel_png", R, centre (e.getVuMeter()), true },
-        { "meterBezel_png", R, e.getVuMeter().getBounds().toFloat().getTopLeft() + juce::Point<float> (3, 3), true },
-        { "bottomStrip_png", B, centre (e.getThdScope()), true },
-        { "bottomStrip_png", B, centre (e.getThdMeter()), true },
-        { "bottomStrip_png", B, centre (e.getKnob ("clipDrive").slider), true },
-        { "bottomStrip_png", B, centre (e.getClipButton()), true },
-        { "bottomStrip_png", B, centre (e.getLimitButton()), true },
-        { "bottomStrip_png", B, centre (e.getKnob ("clipDrive").label), false },
+        { "frontPanel.png", L, centre (e.getKnob ("input").slider), true },
+        { "frontPanel.png", L, centre (e.getKnob ("output").slider), true },
+        { "frontPanel.png", L, centre (e.getKnob ("attack").slider), true },
+        { "frontPanel.png", L, centre (e.getKnob ("release").slider), true },
+        { "frontPanel.png", L, centre (e.getKnob ("scCutoff").slider), true },
+        { "frontPanel.png", L, centre (e.getHzDisplay()), true },
+        { "frontPanel.png", L, ratio.getPosition().toFloat() + ratio.getButtonBounds (0).getCentre(), true },
+        { "frontPanel.png", L, ratio.getPosition().toFloat() + ratio.getButtonBounds (5).getCentre(), true },
+        { "frontPanel.png", L, centre (e.getReadoutDisplay()), false },
+        { "meterBezel.png", R, centre (e.getVuMeter()), true },
+        { "meterBezel.png", R, e.getVuMeter().getBounds().toFloat().getTopLeft() + juce::Point<float> (3, 3), true },
+        { "bottomStrip.png", B, centre (e.getThdScope()), true },
+        { "bottomStrip.png", B, centre (e.getThdMeter()), true },
+        { "bottomStrip.png", B, centre (e.getKnob ("clipDrive").slider), true },
+        { "bottomStrip.png", B, centre (e.getClipButton()), true },
+        { "bottomStrip.png", B, centre (e.getLimitButton()), true },
+        { "bottomStrip.png", B, centre (e.getKnob ("clipDrive").label), false },
     };
     for (const auto& p : probes)
     {
-        const auto image = KorvexAudioProcessorEditor::loadAsset (p.image);
+        const auto image = korvex::ArtLibrary::decode (p.image);
         const int x = (int) ((p.screen.x - p.area.getX()) * (float) image.getWidth() / p.area.getWidth());
         const int y = (int) ((p.screen.y - p.area.getY()) * (float) image.getHeight() / p.area.getHeight());
         const auto alpha = image.getPixelAt (x, y).getAlpha();
@@ -252,8 +252,7 @@ TEST (EditorLifecycle, OpeningAndClosingAHundredTimesLeaksNothing)
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         auto* korvex = dynamic_cast<KorvexAudioProcessorEditor*> (editor.get());
         ASSERT_NE (korvex, nullptr);
-        processor.meterGainReductionDb = (float) (i % 12);
-        processor.meterThd = (float) (i % 10) / 10.0f;
+        processor.meterFeeds.publish ({ -100.0f, -100.0f, (float) (i % 12), (float) (i % 10) / 10.0f });
         if (i % 10 == 0)
             korvex->getMonogram().onClick(); // leave the about page open on some closes
         if (i % 7 == 0)
@@ -275,7 +274,6 @@ TEST (EditorLifecycle, OpeningAndClosingAHundredTimesLeaksNothing)
     // Each window holds a 2.7 MB background and its children; a leaked window per open would
     // add hundreds of megabytes.
     EXPECT_LT (grown, 40 * 1024) << "resident memory grew by " << grown << " kB";
-    EXPECT_EQ (KorvexLookAndFeel::knobFilmstripFrames, 128);
 }
 
 //==============================================================================
@@ -290,7 +288,7 @@ float brightness (juce::Colour c) { return c.getPerceivedBrightness(); }
 
 TEST (Assets, KnobPointerSweeps270DegreesWithTheFrames)
 {
-    const auto strip = KorvexAudioProcessorEditor::loadAsset ("knobStrip_png");
+    const auto strip = korvex::ArtLibrary::decode ("knobStrip.png");
     ASSERT_TRUE (strip.isValid());
     const float pi = juce::MathConstants<float>::pi;
 
@@ -323,7 +321,7 @@ TEST (Assets, KnobPointerSweeps270DegreesWithTheFrames)
 
 TEST (Assets, PowerToggleLeverIsDownWhenOffAndUpWhenOn)
 {
-    const auto toggle = KorvexAudioProcessorEditor::loadAsset ("powerToggle_png");
+    const auto toggle = korvex::ArtLibrary::decode ("powerToggle.png");
     ASSERT_TRUE (toggle.isValid());
     // The lever's ball end, 106 px from the pivot: below it in frame 0, above it in frame 1.
     auto opaque = [&] (int x, int y) { return toggle.getPixelAt (x, y).getAlpha() == 255; };
@@ -338,9 +336,9 @@ TEST (Assets, PowerToggleLeverIsDownWhenOffAndUpWhenOn)
 
 TEST (Assets, MonogramsAreCutOut)
 {
-    for (const char* name : { "monogramSilver_png", "monogramGold_png" })
+    for (const char* name : { "monogramSilver.png", "monogramGold.png" })
     {
-        const auto image = KorvexAudioProcessorEditor::loadAsset (name);
+        const auto image = korvex::ArtLibrary::decode (name);
         ASSERT_TRUE (image.isValid()) << name;
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << name;
         EXPECT_EQ (image.getPixelAt (image.getWidth() - 1, image.getHeight() - 1).getAlpha(), 0) << name;
@@ -348,3 +346,21 @@ TEST (Assets, MonogramsAreCutOut)
     }
 }
 #endif
+
+TEST_F (Background, AtScaleTwoThePicturesAreMadeAtThePhysicalPixelSize)
+{
+    // What a HiDPI screen or a host's content scale of 2 gives the window to paint into.
+    juce::Image screen (juce::Image::ARGB, 2200, 1260, true);
+    {
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        editor->paintEntireComponent (g, true);
+    }
+    const auto& cache = editor->getBackgroundCache();
+    EXPECT_EQ (cache.getWidth(), 2200);
+    EXPECT_EQ (cache.getHeight(), 1260);
+
+    // Drawn 1:1: the window's pixels away from the children are the cache's own pixels.
+    for (const auto p : { juce::Point<int> (3, 3), juce::Point<int> (1100, 9), juce::Point<int> (2190, 1250) })
+        EXPECT_EQ (screen.getPixelAt (p.x, p.y), cache.getPixelAt (p.x, p.y)) << p.toString();
+}

@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "Editor/KorvexPanelLayout.h"
+
 #include <thread>
 
 using namespace korvex;
@@ -22,10 +24,13 @@ TEST_F (EditorCallbacks, RatioColumnStartsAtTheCurrentRatio)
     editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
     EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 5);
     EXPECT_TRUE (editor->getRatioSelector().isVertical());
-    EXPECT_TRUE (editor->getRatioSelector().usesButtonSpans());
+    // The column follows the panel's printed spans, not an equal division.
+    const auto& column = editor->getRatioSelector();
+    EXPECT_FLOAT_EQ (column.getButtonBounds (3).getY(),
+                     KorvexPanelLayout::ratioButtonSpans[6] * (float) column.getHeight());
 }
 
-TEST_F (EditorCallbacks, RatioClickSetsTheParameterAndNotifiesTheHostWithoutAGesture)
+TEST_F (EditorCallbacks, RatioClickIsOneCompleteGestureLikeAButtonClick)
 {
     HostRecorder host;
     processor.addListener (&host);
@@ -33,15 +38,28 @@ TEST_F (EditorCallbacks, RatioClickSetsTheParameterAndNotifiesTheHostWithoutAGes
 
     // Button 3 ("12:1") spans 0.5224 ... 0.6509 of the 275 px column.
     editortest::click (column, { 25.0f, 0.58f * 275.0f });
-    processor.removeListener (&host);
 
     EXPECT_EQ (valueOf ("ratio"), 3.0f);
     EXPECT_EQ (column.getSelectedIndex(), 3);
     ASSERT_EQ (host.changes.size(), 1u);
     EXPECT_EQ (host.changes[0].first, parameterIndex ("ratio"));
     EXPECT_FLOAT_EQ (host.changes[0].second, 3.0f / 5.0f);
-    EXPECT_TRUE (host.gestureBegins.empty());
-    EXPECT_TRUE (host.gestureEnds.empty());
+    const auto ratio = juce::String (parameterIndex ("ratio"));
+    EXPECT_EQ (host.eventList(), "begin " + ratio + ", set " + ratio + ", end " + ratio);
+
+    // The Limit key goes through its attachment: the host sees the same shape.
+    host.events.clear();
+    auto& limitButton = editor->getLimitButton();
+    limitButton.setToggleState (! limitButton.getToggleState(), juce::sendNotificationSync); // what a click does
+    const auto limit = juce::String (parameterIndex ("limit"));
+    EXPECT_EQ (host.eventList(), "begin " + limit + ", set " + limit + ", end " + limit);
+
+    // A click on the lit button changes nothing, so the host hears nothing.
+    host.events.clear();
+    editortest::click (column, { 25.0f, 0.58f * 275.0f });
+    processor.removeListener (&host);
+    EXPECT_TRUE (host.events.isEmpty()) << host.eventList();
+    EXPECT_EQ (column.getSelectedIndex(), 3);
 }
 
 TEST_F (EditorCallbacks, RatioClickInAGapChangesNothing)
@@ -156,8 +174,8 @@ TEST_F (EditorCallbacks, HzDisplayStartsWithTheCurrentCutoff)
 
 TEST_F (EditorCallbacks, MeterModeStartsAtGainReductionOnEveryOpening)
 {
-    EXPECT_EQ (editor->getMeterModeSelector().selectedIndex, 1);
-    EXPECT_FALSE (editor->getMeterModeSelector().vertical);
+    EXPECT_EQ (editor->getMeterModeSelector().getSelectedIndex(), 1);
+    EXPECT_FALSE (editor->getMeterModeSelector().isVertical());
     EXPECT_EQ (editor->getVuMeter().getMode(), 1);
 
     // The user picks OUT, closes the window and opens it again.
@@ -168,7 +186,7 @@ TEST_F (EditorCallbacks, MeterModeStartsAtGainReductionOnEveryOpening)
 
     editor.reset();
     editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
-    EXPECT_EQ (editor->getMeterModeSelector().selectedIndex, 1);
+    EXPECT_EQ (editor->getMeterModeSelector().getSelectedIndex(), 1);
     EXPECT_EQ (editor->getVuMeter().getMode(), 1);
 }
 

@@ -27,25 +27,32 @@ inline void click (juce::Component& c, juce::Point<float> position)
     c.mouseUp (e);
 }
 
-// Records what the host would see: value changes and change gestures, by parameter index.
+// Records what the host would see: value changes and change gestures, by parameter index,
+// and all of them in arrival order as "begin 4", "set 4", "end 4".
 struct HostRecorder : juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         changes.push_back ({ index, value });
+        events.add ("set " + juce::String (index));
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
         gestureBegins.push_back (index);
+        events.add ("begin " + juce::String (index));
     }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
     {
         gestureEnds.push_back (index);
+        events.add ("end " + juce::String (index));
     }
 
     std::vector<std::pair<int, float>> changes;
     std::vector<int> gestureBegins, gestureEnds;
+    juce::StringArray events;
+
+    juce::String eventList() const { return events.joinIntoString (", "); }
 };
 
 // A processor with an open editor, as a host has it after opening the window.

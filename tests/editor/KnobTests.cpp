@@ -68,13 +68,29 @@ TEST_F (Knobs, ConfiguredAlike)
     }
 }
 
-TEST_F (Knobs, EditorSetsTheSharedFilmstrip)
+TEST_F (Knobs, KnobsShowTheSharedFilmstrip)
 {
-    EXPECT_EQ (KorvexLookAndFeel::knobFilmstripFrames, 128);
 #if KORVEX_HAS_BINARY_ASSETS
-    ASSERT_TRUE (KorvexLookAndFeel::knobFilmstrip.isValid());
-    EXPECT_EQ (KorvexLookAndFeel::knobFilmstrip.getWidth(), 300);
-    EXPECT_EQ (KorvexLookAndFeel::knobFilmstrip.getHeight(), 38400);
+    juce::SharedResourcePointer<korvex::ArtLibrary> art;
+    const auto strip = art->image ("knobStrip");
+    ASSERT_TRUE (strip.isValid());
+    EXPECT_EQ (strip.getWidth(), 300);
+    EXPECT_EQ (strip.getHeight(), 38400);
+
+    // The window's knob is the photograph, not the drawn stand-in.
+    auto* slider = editor->findChildWithID ("input");
+    ASSERT_NE (slider, nullptr);
+    const auto photographed = slider->createComponentSnapshot (slider->getLocalBounds());
+    KorvexLookAndFeel drawnOnly;
+    slider->setLookAndFeel (&drawnOnly);
+    const auto drawn = slider->createComponentSnapshot (slider->getLocalBounds());
+    slider->setLookAndFeel (nullptr);
+
+    int differing = 0;
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            differing += photographed.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, drawn.getWidth() * drawn.getHeight() / 4);
 #endif
 }
 

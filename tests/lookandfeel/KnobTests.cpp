@@ -27,14 +27,8 @@ protected:
         slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (KorvexColours::amber));
     }
 
-    void TearDown() override
-    {
-        KorvexLookAndFeel::knobFilmstrip = {};
-        KorvexLookAndFeel::knobFilmstripFrames = 0;
-    }
-
     // A 128-frame strip of 20 x 20 flat frames, with a remainder that must never show.
-    static void installFlatFilmstrip (int extraRows = 0)
+    void installFlatFilmstrip (int extraRows = 0)
     {
         juce::Image strip (juce::Image::ARGB, 20, 20 * 128 + extraRows, true);
         juce::Graphics g (strip);
@@ -46,8 +40,7 @@ protected:
         g.setColour (juce::Colours::magenta);
         g.fillRect (0, 20 * 128, 20, extraRows);
 
-        KorvexLookAndFeel::knobFilmstrip = strip;
-        KorvexLookAndFeel::knobFilmstripFrames = 128;
+        laf.setKnobFilmstrip (strip, 128);
     }
 
     juce::Image draw (int imageSize, int x, int y, int w, int h, float pos, laftest::RecordingContext** recorder = nullptr)
@@ -88,18 +81,6 @@ TEST (KnobNumbers, GrainSeedWrapsLike32BitSignedArithmetic)
     EXPECT_EQ (KorvexKnobRendering::grainSeed (10, 20), 20 * 104729 + 10 * 7919);
     // 25000 * 104729 + 30000 * 7919 = 2855795000, past 2^31.
     EXPECT_EQ (KorvexKnobRendering::grainSeed (30000, 25000), (int) (2855795000LL - 4294967296LL));
-}
-
-TEST (KnobNumbers, LitLampsRoundTiesToEven)
-{
-    const struct
-    {
-        float pos;
-        int lit;
-    } cases[] = { { 0.0f, 0 }, { 0.34f, 3 }, { 0.25f, 2 }, { 0.35f, 4 }, { 0.94f, 9 }, { 0.95f, 10 }, { 1.0f, 10 } };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (KorvexKnobRendering::litLampCount (c.pos), c.lit) << c.pos;
 }
 
 TEST_F (Knob, FilmstripShowsTheFrameForThePosition)
@@ -192,31 +173,5 @@ TEST_F (Knob, TransparentFillColourFallsBackToAmber)
         const auto image = draw (100, 0, 0, 100, 100, 0.5f);
         EXPECT_LE (channelDistance (image.getPixelAt (p.x, p.y), juce::Colour (c.drawn)), 30)
             << image.getPixelAt (p.x, p.y).toDisplayString (false);
-    }
-}
-
-TEST_F (Knob, LampRingLightsLampsUpToTheRoundedPosition)
-{
-    // Box (100, 100, 100, 100) in a 300 px image: r = 48, ring radius 88.8, lamps 5.76 wide.
-    const juce::Point<float> centre (150.0f, 150.0f);
-    auto lampPixel = [&] (const juce::Image& image, int k) {
-        const auto beta = start + ((float) k / 10.0f) * (end - start);
-        const auto p = centre.getPointOnCircumference (1.85f * 48.0f, beta);
-        return image.getPixelAt (juce::roundToInt (p.x - 0.5f), juce::roundToInt (p.y - 0.5f));
-    };
-
-    const auto withoutRing = draw (300, 100, 100, 100, 100, 0.34f);
-    for (int k = 0; k <= 10; ++k)
-        EXPECT_EQ (lampPixel (withoutRing, k), panel) << "no ring was asked for, lamp " << k;
-
-    slider.getProperties().set ("ledRing", false);  // presence alone asks for the ring
-    const auto withRing = draw (300, 100, 100, 100, 100, 0.34f);
-    for (int k = 0; k <= 10; ++k)
-    {
-        const auto c = lampPixel (withRing, k);
-        if (k <= 3)
-            EXPECT_GT (c.getRed(), 150) << "lamp " << k << " should be lit: " << c.toDisplayString (false);
-        else
-            EXPECT_LT (c.getRed(), 60) << "lamp " << k << " should be dark: " << c.toDisplayString (false);
     }
 }

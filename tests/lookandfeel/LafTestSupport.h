@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelsAndBlocks.h"
+
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
 #include <cmath>
@@ -104,18 +106,7 @@ inline juce::Image render (int w, int h, juce::Colour background, const std::fun
     return image;
 }
 
-inline bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+inline bool sameImage (const juce::Image& a, const juce::Image& b) { return test::samePixels (a, b); }
 
 inline int channelDistance (juce::Colour a, juce::Colour b)
 {

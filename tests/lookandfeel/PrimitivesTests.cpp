@@ -126,13 +126,6 @@ TEST_F (LabelDrawing, UpperCasedEngravedInTheLabelFontOfTheLookAndFeel)
     EXPECT_FALSE (laftest::sameImage (paintLabel(), paintEngraved ("in", labelFont())));
 }
 
-TEST_F (LabelDrawing, CustomFontPropertySwitchesToTheLabelsOwnFont)
-{
-    label.getProperties().set ("customFont", juce::var());  // presence is what counts, not the value
-    EXPECT_TRUE (laftest::sameImage (paintLabel(), paintEngraved ("IN", label.getFont())));
-    EXPECT_FALSE (laftest::sameImage (paintLabel(), paintEngraved ("IN", labelFont())));
-}
-
 TEST_F (LabelDrawing, LabelColoursAreSetByTheLookAndFeel)
 {
     EXPECT_EQ (laf.findColour (juce::Label::textColourId).getARGB(), KorvexColours::textBright);

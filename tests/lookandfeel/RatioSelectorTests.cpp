@@ -47,7 +47,8 @@ TEST_F (Selector, StartsSideBySideOnTheFirstRatio)
     RatioSelector fresh;
     EXPECT_EQ (fresh.getSelectedIndex(), 0);
     EXPECT_FALSE (fresh.isVertical());
-    EXPECT_FALSE (fresh.usesButtonSpans());
+    fresh.setSize (320, 30);
+    EXPECT_EQ (fresh.getButtonBounds (1), juce::Rectangle<float> (54.0f, 0.0f, 50.0f, 30.0f)) << "equal division";
     EXPECT_FALSE (fresh.onChange);
     EXPECT_EQ (fresh.labels, juce::StringArray ({ "2:1", "4:1", "8:1", "12:1", "20:1", "ALL" }));
 }

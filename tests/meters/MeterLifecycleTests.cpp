@@ -17,8 +17,8 @@ struct MeterSet : juce::Component
 {
     explicit MeterSet (KorvexAudioProcessor& p)
         : vuMeter (p),
-          thdScope (&p.meterThd, p.parameterState.getRawParameterValue ("power")),
-          thdMeter (&p.meterThd, p.parameterState.getRawParameterValue ("power"))
+          thdScope (&p.meterFeeds, p.parameterState.getRawParameterValue ("power")),
+          thdMeter (&p.meterFeeds, p.parameterState.getRawParameterValue ("power"))
     {
         for (auto* c : std::initializer_list<juce::Component*> { &vuMeter, &meterModeSelector, &thdScope, &thdMeter })
             addAndMakeVisible (c);
@@ -50,8 +50,7 @@ void pumpMessages (int milliseconds)
 TEST (MeterLifecycle, HundredCreateDestroyCyclesWithRunningTimers)
 {
     KorvexAudioProcessor processor;
-    processor.meterGainReductionDb = 6.0f;
-    processor.meterThd = 0.7f;
+    processor.meterFeeds.publish ({ -100.0f, -100.0f, 6.0f, 0.7f });
 
     int cyclesWhereTimersRan = 0;
 

@@ -35,8 +35,8 @@ protected:
 TEST_F (Selector, ConstructionDefaults)
 {
     MeterModeSelector fresh;
-    EXPECT_EQ (fresh.selectedIndex, 0);
-    EXPECT_TRUE (fresh.vertical);
+    EXPECT_EQ (fresh.getSelectedIndex(), 0);
+    EXPECT_TRUE (fresh.isVertical());
     EXPECT_FALSE (fresh.onChange);
     EXPECT_EQ (fresh.labels, juce::StringArray ({ "IN", "GR", "OUT" }));
 }
@@ -80,20 +80,20 @@ TEST_F (Selector, HitTestingIncludesLeftAndTopEdgesOnly)
 TEST_F (Selector, EveryClickInsideAButtonSelectsAndReports)
 {
     click (200.0f, 20.0f);
-    EXPECT_EQ (selector.selectedIndex, 1);
+    EXPECT_EQ (selector.getSelectedIndex(), 1);
     click (300.0f, 10.0f);
-    EXPECT_EQ (selector.selectedIndex, 2);
+    EXPECT_EQ (selector.getSelectedIndex(), 2);
     click (300.0f, 30.0f);   // the selected one again still reports
     EXPECT_EQ (reported, (std::vector<int> { 1, 2, 2 }));
 
     click (130.0f, 20.0f);   // the gap between IN and GR
     click (400.0f, 20.0f);   // outside
-    EXPECT_EQ (selector.selectedIndex, 2);
+    EXPECT_EQ (selector.getSelectedIndex(), 2);
     EXPECT_EQ (reported.size(), 3u);
 
     selector.onChange = nullptr;
     click (10.0f, 10.0f);
-    EXPECT_EQ (selector.selectedIndex, 0) << "without a callback a click only moves the selection";
+    EXPECT_EQ (selector.getSelectedIndex(), 0) << "without a callback a click only moves the selection";
 }
 
 TEST_F (Selector, SelectedButtonTextSitsOnePixelLower)

@@ -29,9 +29,7 @@ protected:
 
     void setFeeds (float inDb, float grDb, float outDb)
     {
-        processor.meterInputDb = inDb;
-        processor.meterGainReductionDb = grDb;
-        processor.meterOutputDb = outDb;
+        processor.meterFeeds.publish ({ inDb, outDb, grDb, 0.0f });
     }
 
     void tick (int times)

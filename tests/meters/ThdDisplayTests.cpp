@@ -10,6 +10,18 @@ using namespace korvex;
 
 namespace
 {
+// The clipper-activity feed as the processor writes it: each assignment publishes one block.
+struct ClipFeed
+{
+    ClipFeed& operator= (float activity)
+    {
+        feeds.publish ({ -100.0f, -100.0f, 0.0f, activity });
+        return *this;
+    }
+
+    korvex::MeterFeeds feeds;
+};
+
 // Meter and scope share the smoothing and the repaint rule; every case below runs on both.
 template <typename Display>
 class ThdSmoothingTest : public ::testing::Test
@@ -26,9 +38,9 @@ protected:
             display.timerCallback();
     }
 
-    std::atomic<float> thd { 0.0f };
+    ClipFeed thd;
     std::atomic<float> power { 1.0f };
-    Display display { &thd, &power };
+    Display display { &thd.feeds, &power };
 };
 
 using Displays = ::testing::Types<KorvexThdMeter, KorvexThdScope>;
@@ -36,8 +48,8 @@ TYPED_TEST_SUITE (ThdSmoothingTest, Displays);
 
 TYPED_TEST (ThdSmoothingTest, StartsWithItsTimerRunning)
 {
-    std::atomic<float> feed { 0.0f };
-    TypeParam fresh (&feed, nullptr);
+    korvex::MeterFeeds feeds;
+    TypeParam fresh (&feeds, nullptr);
     EXPECT_TRUE (fresh.isTimerRunning());
     EXPECT_EQ (fresh.getTimerInterval(), 33);
     EXPECT_EQ (fresh.getSmoothedThd(), 0.0f);
@@ -191,8 +203,10 @@ TEST (ThdMeter, LayoutAtTheEditorSize)
 
 TEST (ThdMeter, PaintedDotsMatchTheSmoothedValueAndGoDarkWithoutPower)
 {
-    std::atomic<float> thd { 0.5f }, power { 1.0f };
-    KorvexThdMeter meter (&thd, &power);
+    ClipFeed thd;
+    thd = 0.5f;
+    std::atomic<float> power { 1.0f };
+    KorvexThdMeter meter (&thd.feeds, &power);
     meter.stopTimer();
     meter.setSize (662, 52);
     for (int i = 0; i < 80; ++i)
@@ -289,8 +303,9 @@ TEST (ThdScope, TraceFlattensWithActivity)
 
 TEST (ThdScope, TraceIsColouredWithPowerAndGreyWithout)
 {
-    std::atomic<float> thd { 0.0f }, power { 1.0f };
-    KorvexThdScope scope (&thd, &power);
+    ClipFeed thd;
+    std::atomic<float> power { 1.0f };
+    KorvexThdScope scope (&thd.feeds, &power);
     scope.stopTimer();
     scope.setSize (92, 93);
 

@@ -97,10 +97,11 @@ TEST (Buses, LayoutWithoutSideChainBus)
 TEST (Lifecycle, FreshMeterFeeds)
 {
     KorvexAudioProcessor processor;
-    EXPECT_EQ (processor.meterInputDb.load(), -100.0f);
-    EXPECT_EQ (processor.meterOutputDb.load(), -100.0f);
-    EXPECT_EQ (processor.meterGainReductionDb.load(), 0.0f);
-    EXPECT_EQ (processor.meterThd.load(), 0.0f);
+    const auto feeds = processor.meterFeeds.latest();
+    EXPECT_EQ (feeds.inputDb, -100.0f);
+    EXPECT_EQ (feeds.outputDb, -100.0f);
+    EXPECT_EQ (feeds.gainReductionDb, 0.0f);
+    EXPECT_EQ (feeds.clipActivity, 0.0f);
     EXPECT_TRUE (processor.getChannelModels().empty());
 }
 
@@ -222,14 +223,14 @@ TEST (Lifecycle, SettingsAndMetersSurviveReleaseAndPrepare)
             buffer.setSample (ch, i, 0.5f * std::sin (0.2f * (float) i));
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    const float inputDb = processor.meterInputDb.load();
+    const float inputDb = processor.meterFeeds.latest().inputDb;
     EXPECT_GT (inputDb, -10.0f);
 
     const auto values = allValues (processor);
     processor.releaseResources();
     processor.prepareToPlay (96000.0, 64);
     EXPECT_EQ (allValues (processor), values);
-    EXPECT_EQ (processor.meterInputDb.load(), inputDb);
+    EXPECT_EQ (processor.meterFeeds.latest().inputDb, inputDb);
 }
 
 TEST (Lifecycle, TailAndLatencyStayZeroAfterPreparation)

@@ -392,12 +392,13 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
 
         processor.processBlock (block, midi);
 
-        summary.peakInputDb = juce::jmax (summary.peakInputDb, processor.meterInputDb.load());
-        summary.peakOutputDb = juce::jmax (summary.peakOutputDb, processor.meterOutputDb.load());
-        const float gainReduction = processor.meterGainReductionDb.load();
+        const auto feeds = processor.meterFeeds.latest();
+        summary.peakInputDb = juce::jmax (summary.peakInputDb, feeds.inputDb);
+        summary.peakOutputDb = juce::jmax (summary.peakOutputDb, feeds.outputDb);
+        const float gainReduction = feeds.gainReductionDb;
         summary.maxGainReductionDb = juce::jmax (summary.maxGainReductionDb, gainReduction);
         summary.sumGainReductionDb += gainReduction;
-        const float thd = processor.meterThd.load();
+        const float thd = feeds.clipActivity;
         summary.maxClipperActivity = juce::jmax (summary.maxClipperActivity, thd);
         summary.numBlocks++;
         if (thd >= RenderSummary::clipperActiveThreshold)

@@ -161,9 +161,6 @@ int run (const juce::StringArray& args)
 
     component->setLookAndFeel (nullptr);
     component.reset();
-    // Scenes may have installed a filmstrip; let it go while the framework is still up.
-    KorvexLookAndFeel::knobFilmstrip = {};
-    KorvexLookAndFeel::knobFilmstripFrames = 0;
 
     outFile.deleteFile();
     juce::FileOutputStream out (outFile);

@@ -24,10 +24,8 @@ public:
         for (const auto* id : params::ids)
             setParam (id);
 
-        processor.meterInputDb = getFloat (s, "inDb", -100.0f);
-        processor.meterOutputDb = getFloat (s, "outDb", -100.0f);
-        processor.meterGainReductionDb = getFloat (s, "grDb", 0.0f);
-        processor.meterThd = getFloat (s, "thd", 0.0f);
+        processor.meterFeeds.publish ({ getFloat (s, "inDb", -100.0f), getFloat (s, "outDb", -100.0f),
+                                        getFloat (s, "grDb", 0.0f), getFloat (s, "thd", 0.0f) });
 
         editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
         if (getString (s, "panels", "asset") == "none")

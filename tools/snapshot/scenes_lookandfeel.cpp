@@ -1,13 +1,11 @@
 // Scenes for the look-and-feel, its primitives and the controls it draws.
 
+#include "LookAndFeel/KorvexArt.h"
 #include "LookAndFeel/KorvexLookAndFeel.h"
 #include "LookAndFeel/KorvexRubberButton.h"
 #include "LookAndFeel/RatioSelector.h"
 #include "SnapshotRegistry.h"
 
-#if KORVEX_HAS_BINARY_ASSETS
- #include <KorvexBinaryData.h>
-#endif
 
 namespace
 {
@@ -53,16 +51,14 @@ juce::Image makeTestFilmstrip()
 
 // filmstrip=asset (the built-in knob art), test (a numbered stand-in), none (procedural knob)
 // or a path to a PNG of 128 stacked frames.
-void installFilmstrip (const State& s)
+juce::Image chosenFilmstrip (const State& s)
 {
     auto choice = getString (s, "filmstrip", "asset");
     juce::Image image;
 
     if (choice == "asset")
     {
-       #if KORVEX_HAS_BINARY_ASSETS
-        image = juce::ImageCache::getFromMemory (KorvexBinary::knobStrip_png, KorvexBinary::knobStrip_pngSize);
-       #endif
+        image = korvex::ArtLibrary::decode ("knobStrip.png");
         if (! image.isValid())
             image = makeTestFilmstrip();
     }
@@ -71,8 +67,7 @@ void installFilmstrip (const State& s)
     else if (choice != "none")
         image = juce::ImageFileFormat::loadFrom (juce::File::getCurrentWorkingDirectory().getChildFile (choice));
 
-    KorvexLookAndFeel::knobFilmstrip = image;
-    KorvexLookAndFeel::knobFilmstripFrames = image.isValid() ? 128 : 0;
+    return image;
 }
 
 void configureKnob (juce::Slider& slider, const State& s)
@@ -86,31 +81,25 @@ void configureKnob (juce::Slider& slider, const State& s)
                       colourFrom (s, "colour", juce::Colour (KorvexColours::amber)));
 }
 
-// The lamp ring lies outside the knob's box, and a child's painting is clipped to its bounds,
-// so this scene calls the knob drawing itself with a box small enough for the ring to fit.
-class KnobWithRing : public juce::Component
+// A knob as the window draws it: its own look-and-feel carries the chosen filmstrip.
+class KnobScene : public juce::Component
 {
 public:
-    explicit KnobWithRing (const State& s)
+    explicit KnobScene (const State& s)
     {
+        const auto strip = chosenFilmstrip (s);
+        lookAndFeel.setKnobFilmstrip (strip, strip.isValid() ? 128 : 0);
         configureKnob (slider, s);
-        slider.getProperties().set ("ledRing", true);
-        addChildComponent (slider);
+        slider.setLookAndFeel (&lookAndFeel);
+        addAndMakeVisible (slider);
     }
 
-    void paint (juce::Graphics& g) override
-    {
-        const auto side = juce::jmin (getWidth(), getHeight());
-        // Ring outer edge is about 1.91 r from the centre, with r = (box - 4) / 2.
-        const auto box = juce::roundToInt ((float) side / 1.95f);
-        const auto x = (getWidth() - box) / 2;
-        const auto y = (getHeight() - box) / 2;
-        getLookAndFeel().drawRotarySlider (g, x, y, box, box, (float) slider.valueToProportionOfLength (slider.getValue()),
-                                           slider.getRotaryParameters().startAngleRadians,
-                                           slider.getRotaryParameters().endAngleRadians, slider);
-    }
+    ~KnobScene() override { slider.setLookAndFeel (nullptr); }
+
+    void resized() override { slider.setBounds (getLocalBounds()); }
 
 private:
+    KorvexLookAndFeel lookAndFeel;
     juce::Slider slider;
 };
 
@@ -128,20 +117,7 @@ KORVEX_SNAPSHOT_SCENE ({ "knob",
                          "rotary knob as the window draws it; pos=0..1 filmstrip=asset|test|none|<png> "
                          "colour=AARRGGBB start= end= (radians)",
                          142, 142, [] (const State& s) -> std::unique_ptr<juce::Component> {
-                             installFilmstrip (s);
-                             auto slider = std::make_unique<juce::Slider>();
-                             configureKnob (*slider, s);
-                             return slider;
-                         } });
-
-KORVEX_SNAPSHOT_SCENE ({ "knob-ring",
-                         "knob with its 11-lamp ring; same keys as knob (filmstrip defaults to none)", 200, 200,
-                         [] (const State& s) -> std::unique_ptr<juce::Component> {
-                             auto withDefault = s;
-                             if (! withDefault.containsKey ("filmstrip"))
-                                 withDefault.set ("filmstrip", "none");
-                             installFilmstrip (withDefault);
-                             return std::make_unique<KnobWithRing> (withDefault);
+                             return std::make_unique<KnobScene> (s);
                          } });
 
 KORVEX_SNAPSHOT_SCENE ({ "ratio-selector",

@@ -35,10 +35,8 @@ struct Holder : juce::Component
 {
     Holder (const juce::StringPairArray& s, std::function<std::unique_ptr<Display> (KorvexAudioProcessor&)> create)
     {
-        processor.meterInputDb = getFloat (s, "in", -8.3f);
-        processor.meterGainReductionDb = getFloat (s, "gr", 7.4f);
-        processor.meterOutputDb = getFloat (s, "out", -3.2f);
-        processor.meterThd = getFloat (s, "thd", 0.0f);
+        processor.meterFeeds.publish ({ getFloat (s, "in", -8.3f), getFloat (s, "out", -3.2f),
+                                        getFloat (s, "gr", 7.4f), getFloat (s, "thd", 0.0f) });
         setPower (processor, getBool (s, "power", true));
 
         display = create (processor);
@@ -65,7 +63,7 @@ using ThdScopeHolder = Holder<KorvexThdScope>;
 template <typename Display>
 std::unique_ptr<Display> makeThdDisplay (KorvexAudioProcessor& p)
 {
-    return std::make_unique<Display> (&p.meterThd, p.parameterState.getRawParameterValue ("power"));
+    return std::make_unique<Display> (&p.meterFeeds, p.parameterState.getRawParameterValue ("power"));
 }
 
 KORVEX_SNAPSHOT_SCENE ({ "needle-vu",

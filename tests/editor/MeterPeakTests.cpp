@@ -1,0 +1,98 @@
+// Short peaks reach every display of every open window, however seldom the displays look.
+
+#include "EditorTestSupport.h"
+#include "PixelsAndBlocks.h"
+
+#include <array>
+
+using namespace korvex;
+
+namespace
+{
+juce::Component& child (juce::Component& editor, const juce::String& id)
+{
+    auto* c = editor.findChildWithID (id);
+    if (c == nullptr)
+        throw std::runtime_error ("no child " + id.toStdString());
+    return *c;
+}
+
+// One step of a display's own timer, as the message thread would run it.
+void step (juce::Component& display)
+{
+    auto* timer = dynamic_cast<juce::Timer*> (&display);
+    ASSERT_NE (timer, nullptr);
+    timer->timerCallback();
+}
+
+juce::Image picture (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), false);
+}
+
+// A window with its needle in one of the three modes (picked with the mode buttons).
+std::unique_ptr<KorvexAudioProcessorEditor> openWindow (KorvexAudioProcessor& processor, int mode)
+{
+    auto editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
+    auto& modes = child (*editor, "meterMode");
+    const auto x = ((float) mode + 0.5f) * (float) modes.getWidth() / 3.0f;
+    editortest::click (modes, { x, 0.5f * (float) modes.getHeight() });
+    return editor;
+}
+
+const std::array<const char*, 3> displays { "vuMeter", "thdMeter", "thdScope" };
+} // namespace
+
+// Three windows on one processor (needle on IN, GR and OUT), 64-sample blocks, one loud block
+// among eleven quiet ones between two steps of the displays: each display must show what a
+// display shows that took exactly the loud block's values.
+TEST (MeterPeaks, OneLoudShortBlockReachesEveryDisplayOfEveryWindow)
+{
+    KorvexAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    auto* drive = processor.parameterState.getParameter ("clipDrive");
+    drive->setValueNotifyingHost (drive->convertTo0to1 (12.0f));
+
+    std::array<std::unique_ptr<KorvexAudioProcessorEditor>, 3> windows { openWindow (processor, 0),
+                                                                       openWindow (processor, 1),
+                                                                       openWindow (processor, 2) };
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    const auto run = [&] (float amplitude) { test::playSineBlock (processor, buffer, amplitude); };
+
+    run (1.0f);
+    const auto loud = processor.meterFeeds.latest();
+    for (int i = 0; i < 11; ++i)
+        run (0.01f);
+    const auto quiet = processor.meterFeeds.latest();
+    ASSERT_GT (loud.inputDb, quiet.inputDb + 30.0f);
+    ASSERT_GT (loud.outputDb, quiet.outputDb + 30.0f);
+    ASSERT_GT (loud.gainReductionDb, quiet.gainReductionDb + 1.0f);
+    ASSERT_GT (loud.clipActivity, quiet.clipActivity + 0.1f);
+
+    // The same windows on a processor whose only block is the loud one.
+    KorvexAudioProcessor reference;
+    reference.parameterState.getParameter ("clipDrive")->setValueNotifyingHost (drive->getValue());
+    std::array<std::unique_ptr<KorvexAudioProcessorEditor>, 3> expected { openWindow (reference, 0),
+                                                                        openWindow (reference, 1),
+                                                                        openWindow (reference, 2) };
+    reference.meterFeeds.publish (loud);
+
+    for (size_t w = 0; w < windows.size(); ++w)
+        for (const auto* id : displays)
+        {
+            auto& shown = child (*windows[w], id);
+            auto& wanted = child (*expected[w], id);
+            step (shown);
+            step (wanted);
+            EXPECT_TRUE (test::samePixels (picture (shown), picture (wanted))) << id << " of window " << w;
+        }
+
+    // And the quiet blocks alone would have looked different: the comparison above can fail.
+    KorvexAudioProcessor quietOnly;
+    auto quietWindow = openWindow (quietOnly, 1);
+    quietOnly.meterFeeds.publish (quiet);
+    auto& quietNeedle = child (*quietWindow, "vuMeter");
+    step (quietNeedle);
+    EXPECT_FALSE (test::samePixels (picture (quietNeedle), picture (child (*windows[1], "vuMeter"))));
+}

@@ -21,8 +21,10 @@ public:
     // Start and end of button i as fractions of the length: entries 2i and 2i + 1.
     void setButtonSpans (const std::array<float, 2 * numButtons>& spans);
 
-    static constexpr int numButtons = params::ratios::count;
-    static constexpr float labelKerning = 0.06f;
+    static void drawButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& text, bool pressed)
+    {
+        SegmentedSelector::drawButton (g, bounds, text, pressed, labelKerning);
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RatioSelector)

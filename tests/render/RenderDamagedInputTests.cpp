@@ -204,6 +204,23 @@ TEST_F (RenderDamagedInput, CutAiffIsRefused)
     expectNothingWritten();
 }
 
+// An AIFF header stating 32767-bit samples: the framework's reader would loop forever on it.
+TEST_F (RenderDamagedInput, AiffWithAnImpossibleSampleSizeIsRefused)
+{
+    const auto f = folder / "in.aiff";
+    ASSERT_TRUE (writeAudio (f, sine (2, 4800, rate, 220.0, 0.5f), rate, 16));
+    auto bytes = bytesOf (f);
+    const int bits = chunkAt (bytes, "COMM") + 8 + 2 + 4;
+    static_cast<juce::uint8*> (bytes.getData())[bits] = 0x7f;
+    static_cast<juce::uint8*> (bytes.getData())[bits + 1] = 0xff;
+    f.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto refused = render (f, true);
+    EXPECT_EQ (refused.exitCode, exitIoError);
+    EXPECT_TRUE (refused.error.contains ("states 32767-bit samples")) << refused.error;
+    expectNothingWritten();
+}
+
 // A cut side-chain file: refused; with --allow-truncated the input is rendered whole and the
 // detector hears silence after the side chain's end.
 TEST_F (RenderDamagedInput, CutSideChainFile)

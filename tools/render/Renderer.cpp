@@ -130,6 +130,15 @@ OpenedInput openReader (juce::AudioFormatManager& formats, const juce::File& fil
                 + juce::String (minSampleRate, 0) + " to " + juce::String (maxSampleRate, 0) + " Hz";
         return {};
     }
+    // The framework's AIFF reader takes any sample size its header states; one wider than its
+    // read buffer makes it loop forever. WAV and AIFF samples are whole bytes of up to 32 bits.
+    const bool pcmFile = reader->getFormatName().startsWith ("WAV") || reader->getFormatName().startsWith ("AIFF");
+    if (reader->bitsPerSample < 1 || reader->bitsPerSample > 32 || (pcmFile && reader->bitsPerSample % 8 != 0))
+    {
+        error = "the " + role + " file " + path.quoted() + " states " + juce::String ((int) reader->bitsPerSample)
+                + "-bit samples; Korvex reads 8, 16, 24 and 32-bit WAV and AIFF, and FLAC up to 32 bits";
+        return {};
+    }
     if (reader->lengthInSamples < 0)
     {
         error = "the " + role + " file " + path.quoted() + " has no usable length";

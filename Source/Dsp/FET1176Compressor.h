@@ -1,71 +1,77 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
-
-// One audio channel of the compressor: its settings as the audio path uses them, the
-// gain-reduction ballistics, the side-chain high-pass, the colouration stage and the clipper.
-// Plain data; the block loop (CompressorChain) works on the fields.
-struct FET1176Compressor
-{
-    static constexpr float ratioTable[6] = { 2.0f, 4.0f, 8.0f, 12.0f, 20.0f, 20.0f };
-    static constexpr int allButtonsInIndex = 5;
-
-    double sampleRate = 44100.0;
-    float colourAmount = 0.0f;
-    float dcCoeff = 0.995f;
-    float dcPrevIn = 0.0f;
-    float dcPrevOut = 0.0f;
-    float colourBase = 12.0f;
-    int ratioIndex = 1;
-    float ratioValue = 4.0f;
-    float attackMs = 0.3f;
-    float releaseMs = 300.0f;
-    float attackCoeff = 0.0f;
-    float releaseCoeff = 0.0f;
-    float inputGain = 1.0f;
-    float outputGain = 1.0f;
-    float gainReductionDb = 0.0f;
-    float scCutoffHz = 20.0f;
-    bool scCoeffsDirty = true;
-    bool scFilterBypassed = true;
-    juce::dsp::IIR::Filter<float> scFilter;
-    float clipDriveGain = 1.0f;
-    float clipMeter = 0.0f;
-    bool limitOn = false;
-    float lastClipOut = 0.0f;
-    float limitCeiling = 0.944060862f;
-    bool clipEnabled = false;
-
-    // Designs the side-chain high-pass from scCutoffHz and sampleRate and clears scCoeffsDirty.
-    // Writes into the filter's existing coefficient set: once the filter is second order
-    // (after prepare) this neither allocates nor clears the filter's state.
-    void updateScCoeffs() noexcept;
-
-    // Resets the running state for a new sample rate and recomputes every coefficient.
-    // Runs on the preparing thread, never on the audio thread.
-    void prepare (double newSampleRate, float newDcCoeff);
-
-    // Attack and release coefficients from attackMs, releaseMs and ratioIndex.
-    void updateTimeCoeffs() noexcept;
-
-    // The side-chain filter's two transposed-direct-form-II delay elements, which the block loop
-    // runs inline; null while the filter is not second order (before the first prepare).
-    float* scFilterState() noexcept;
-    const float* scFilterState() const noexcept;
-
-    static float ratioForIndex (int index) noexcept
-    {
-        return ratioTable[index < 0 ? 0 : (index > 5 ? 5 : index)];
-    }
-};
+#include "Clipper.h"
+#include "FetColour.h"
+#include "GainComputer.h"
+#include "SideChainHighPass.h"
 
 namespace korvex
 {
-// Float comparison with tolerances relative to the larger magnitude: equal when the
-// difference is at most the smallest normal float or at most max(|a|, |b|) * epsilon.
-// Non-finite operands compare exactly.
-bool approximatelyEqual (float a, float b) noexcept;
+// One audio channel of the compressor, as a chain of stages:
+//
+//   input gain -> gain stage -> FET colouration + DC blocker -> output gain -> clipper / ceiling
+//                     ^
+//   detector (input-gained signal or side chain) -> side-chain high-pass -> level above the
+//   threshold -> gain computer (ratio) -> ballistics (attack / release) -> gain reduction
+//
+// processSample() runs the chain one sample at a time; CompressorChain runs the same stages
+// fused over blocks, reading and handing back their state.
+class FET1176Compressor
+{
+public:
+    // Times scaled in All Buttons In: the attack runs 2.5 and the release 2 times faster.
+    static constexpr float allButtonsInAttackScale = 0.4f;
+    static constexpr float allButtonsInReleaseScale = 0.5f;
 
-// dcCoeff for a sample rate: a 20 Hz one-pole DC blocker.
-float dcBlockerCoeff (double sampleRate) noexcept;
+    FET1176Compressor();
+
+    // Clears the running state for a new sample rate and recomputes every coefficient; the
+    // settings stay. Runs on the preparing thread, never on the audio thread.
+    void prepare (double sampleRate);
+
+    // Clears the running state (ballistics, side-chain filter, DC blocker, clipper); keeps
+    // the settings and coefficients.
+    void reset() noexcept;
+
+    // Settings; each recomputes what depends on it only when it changes.
+    void setTimes (float attackMs, float releaseMs) noexcept;
+    void setRatioIndex (int index) noexcept;
+    void setSideChainCutoff (float hz) noexcept { highPass.setCutoff (hz); }
+    void setInputGain (float gain) noexcept { inputGain = gain; }
+    void setOutputGain (float gain) noexcept { outputGain = gain; }
+    void setClipper (Clipper::Mode mode, float driveGain) noexcept;
+
+    // One sample through the whole chain. detectorSample is used instead of the input-gained
+    // signal when externalDetector is set (the input gain does not apply to it). A main sample
+    // that is not finite after the input gain is processed as 0, a detector sample as silence.
+    float processSample (float x, float detectorSample, bool externalDetector) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    float getAttackMs() const noexcept { return attackMs; }
+    float getReleaseMs() const noexcept { return releaseMs; }
+    float getInputGain() const noexcept { return inputGain; }
+    float getOutputGain() const noexcept { return outputGain; }
+
+    // The stages, for the fused block loop and for inspection.
+    SideChainHighPass highPass;
+    GainComputer gainComputer;
+    Ballistics ballistics;
+    FetColour colour;
+    Clipper clipper;
+
+private:
+    void updateTimes() noexcept;
+
+    double sampleRate = 44100.0;
+    float attackMs = 0.3f;
+    float releaseMs = 300.0f;
+    float inputGain = 1.0f;
+    float outputGain = 1.0f;
+};
+
+// 10^(-gr / 20), or silence at 100 dB of reduction and more.
+inline float gainForReduction (float gainReductionDb) noexcept
+{
+    return gainReductionDb < 100.0f ? std::pow (10.0f, -0.05f * gainReductionDb) : 0.0f;
+}
 } // namespace korvex

@@ -96,9 +96,8 @@ void KorvexAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     compressors.resize (static_cast<size_t> (juce::jmax (0, getTotalNumOutputChannels())));
 
-    const float dcCoeff = korvex::dcBlockerCoeff (sampleRate);
     for (auto& channel : compressors)
-        channel.prepare (sampleRate, dcCoeff);
+        channel.prepare (sampleRate);
 }
 
 void KorvexAudioProcessor::publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept
@@ -143,7 +142,7 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // array bound only guards against a host breaking them.
     constexpr int maxChannels = 8;
     const int channels = juce::jmin (numMain, maxChannels);
-    FET1176Compressor* models[maxChannels];
+    korvex::FET1176Compressor* models[maxChannels];
     float* samples[maxChannels];
     const float* sideChains[maxChannels];
     for (int ch = 0; ch < channels; ++ch)

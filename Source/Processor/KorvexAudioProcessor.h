@@ -49,7 +49,7 @@ public:
     std::atomic<float> meterThd { 0.0f };
 
     // One channel model per output channel; sized by prepareToPlay, read-only elsewhere.
-    const std::vector<FET1176Compressor>& getChannelModels() const noexcept { return compressors; }
+    const std::vector<korvex::FET1176Compressor>& getChannelModels() const noexcept { return compressors; }
 
     // Parameter ids in host order.
     static constexpr std::array<const char*, 11> parameterIds {
@@ -60,7 +60,7 @@ public:
 private:
     void publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept;
 
-    std::vector<FET1176Compressor> compressors;
+    std::vector<korvex::FET1176Compressor> compressors;
 
     std::atomic<float>* inputRaw = nullptr;
     std::atomic<float>* outputRaw = nullptr;

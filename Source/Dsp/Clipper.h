@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DspMath.h"
+#include "Ramps.h"
 
 namespace korvex
 {
 // The clipper after the output gain: a soft saturator (tanh) or a hard ceiling at -0.5 dBFS,
 // with its own drive that is taken back out afterwards, so small signals leave at their own
-// level. Its activity (how much it lowers the signal) feeds the THD displays.
+// level. Its activity (how much it lowers the signal) feeds the THD displays. A new drive
+// ramps over 20 ms (evenly in dB); a new mode (off, soft, ceiling) crossfades from the old one over 10 ms.
 class Clipper
 {
 public:
@@ -21,6 +23,9 @@ public:
     static constexpr float activityScale = 2.5f;       // activity 1 = lowered by 0.4 of full scale
     // The activity decays by this factor per sample at 48 kHz, the same time at every rate.
     static constexpr float activityDecayAt48k = 0.995f;
+    static constexpr double driveRampSeconds = 0.02;
+    static constexpr double driveRampDecibelsPerSecond = 1000.0; // for changes above 20 dB
+    static constexpr double modeFadeSeconds = 0.01;
 
     struct State
     {
@@ -36,28 +41,62 @@ public:
     void prepare (double sampleRate) noexcept
     {
         decay = activityDecay (sampleRate);
+        drive.setLength (Ramp::samplesFor (driveRampSeconds, sampleRate), static_cast<float> (driveRampDecibelsPerSecond / sampleRate));
+        fade.setLength (Ramp::samplesFor (modeFadeSeconds, sampleRate));
         reset();
     }
 
     void reset() noexcept { state = {}; }
 
-    void setMode (Mode newMode) noexcept { mode = newMode; }
-    void setDrive (float gain) noexcept { drive = gain; }
+    void setMode (Mode newMode) noexcept
+    {
+        if (newMode == mode)
+            return;
+        previousMode = mode;
+        mode = newMode;
+        fade.jumpTo (0.0f);
+        fade.setTarget (1.0f);
+    }
+
+    void setDrive (float gain) noexcept { drive.setTarget (gain); }
+
+    // Ends the drive ramp and the mode crossfade at once.
+    void jumpToSettings() noexcept
+    {
+        drive.jump();
+        fade.jump();
+    }
+
+    bool isChanging() const noexcept { return drive.isMoving() || fade.isMoving(); }
 
     float process (float p) noexcept
     {
-        if (mode == Mode::off)
-            return p;
-        const float o = mode == Mode::ceiling ? ceilingOf (p * drive) : std::tanh (p * drive);
-        state.lastOut = o;
-        const float x = o / drive;
-        const float a = std::clamp ((std::abs (p) - std::abs (x)) * activityScale, 0.0f, 1.0f);
-        state.activity = a > state.activity ? a : state.activity * decay;
+        const float d = drive.next();
+        if (! fade.isMoving())
+        {
+            if (mode == Mode::off)
+                return p;
+            const float o = shape (mode, p * d);
+            state.lastOut = o;
+            const float x = o / d;
+            updateActivity (p, x);
+            return x;
+        }
+
+        const float t = fade.next();
+        float oldOut = 0.0f, newOut = 0.0f, xOld = p, xNew = p;
+        if (previousMode != Mode::off)
+            xOld = (oldOut = shape (previousMode, p * d)) / d;
+        if (mode != Mode::off)
+            xNew = (newOut = shape (mode, p * d)) / d;
+        state.lastOut = mode != Mode::off ? newOut : oldOut;
+        const float x = xOld + t * (xNew - xOld);
+        updateActivity (p, x);
         return x;
     }
 
     Mode getMode() const noexcept { return mode; }
-    float getDrive() const noexcept { return drive; }
+    float getDrive() const noexcept { return drive.getCurrent(); }
     float getActivityDecay() const noexcept { return decay; }
     float getActivity() const noexcept { return state.activity; }
     const State& getState() const noexcept { return state; }
@@ -73,8 +112,18 @@ public:
     }
 
 private:
+    float shape (Mode m, float v) const noexcept { return m == Mode::ceiling ? ceilingOf (v) : std::tanh (v); }
+
+    void updateActivity (float p, float x) noexcept
+    {
+        const float a = std::clamp ((std::abs (p) - std::abs (x)) * activityScale, 0.0f, 1.0f);
+        state.activity = a > state.activity ? a : state.activity * decay;
+    }
+
     Mode mode = Mode::off;
-    float drive = 1.0f;
+    Mode previousMode = Mode::off;
+    Ramp drive { 1.0f, Ramp::Shape::evenInDecibels };
+    Ramp fade { 1.0f };
     float decay = activityDecayAt48k;
     State state;
 };

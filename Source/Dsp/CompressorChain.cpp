@@ -38,6 +38,7 @@ void applySettings (FET1176Compressor& c, const BlockSettings& s) noexcept
     c.setRatioIndex (s.ratioIndex);
     c.setSideChainCutoff (s.cutoffHz);
     c.setClipper (s.clipperMode(), s.driveGain);
+    c.setPower (s.powerOn);
 }
 
 namespace
@@ -445,6 +446,31 @@ void measureBypassed (const float* samples, int n, BlockPeaks& peaks) noexcept
     peaks.inputDb = std::max (peaks.inputDb, level);
     peaks.outputDb = std::max (peaks.outputDb, level);
 }
+
+// While a setting moves: the channel's own per-sample chain, with the power crossfade.
+void runMoving (FET1176Compressor& m, float* samples, const float* sideChain, int n, BlockPeaks& peaks) noexcept
+{
+    const auto fold = [] (float& peak, float v) { peak = v > peak ? v : peak; }; // NaN never wins
+    float in = 0.0f, out = 0.0f, gr = 0.0f, activity = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = samples[i];
+        fold (in, std::abs (x));
+        const bool bypassed = m.isBypassed();
+        const float y = m.processSampleWithPower (x, sideChain != nullptr ? sideChain[i] : 0.0f, sideChain != nullptr);
+        samples[i] = y;
+        fold (out, std::abs (y));
+        if (! bypassed)
+        {
+            fold (gr, m.ballistics.getGainReductionDb());
+            fold (activity, m.clipper.getActivity());
+        }
+    }
+    peaks.inputDb = std::max (peaks.inputDb, sampleLevelDb (in));
+    peaks.outputDb = std::max (peaks.outputDb, sampleLevelDb (out));
+    peaks.gainReductionDb = std::max (peaks.gainReductionDb, gr);
+    peaks.clipActivity = std::max (peaks.clipActivity, activity);
+}
 } // namespace
 
 void processChannels (FET1176Compressor* const* models, int numChannels, const BlockSettings& s,
@@ -454,24 +480,32 @@ void processChannels (FET1176Compressor* const* models, int numChannels, const B
     if (numSamples <= 0)
         return;
 
-    if (! s.powerOn)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            measureBypassed (samples[ch], numSamples, peaks);
-        return;
-    }
-
-    // A new cutoff is designed at the first sample processed with power on.
-    for (int ch = 0; ch < numChannels; ++ch)
-        models[ch]->highPass.designIfNeeded();
-
     const bool external = s.externalDetector && sideChains != nullptr;
     int ch = 0;
     while (ch < numChannels)
     {
+        auto& m = *models[ch];
         const float* const* sc = external ? sideChains + ch : nullptr;
-        if (ch + 1 < numChannels && sameShape (*models[ch], *models[ch + 1]))
+        if (m.isBypassed())
         {
+            measureBypassed (samples[ch], numSamples, peaks);
+            ++ch;
+            continue;
+        }
+
+        // A new cutoff is designed at the first sample processed with power on.
+        m.highPass.designIfNeeded();
+        if (! m.isSteady())
+        {
+            runMoving (m, samples[ch], sc != nullptr ? sc[0] : nullptr, numSamples, peaks);
+            ++ch;
+            continue;
+        }
+
+        if (ch + 1 < numChannels && models[ch + 1]->isSteady() && ! models[ch + 1]->isBypassed()
+            && sameShape (m, *models[ch + 1]))
+        {
+            models[ch + 1]->highPass.designIfNeeded();
             runGroup<2> (models + ch, samples + ch, sc, numSamples, peaks);
             ch += 2;
         }

@@ -14,6 +14,11 @@ void FET1176Compressor::prepare (double newSampleRate)
     ballistics.prepare (sampleRate);
     colour.prepare (sampleRate);
     clipper.prepare (sampleRate);
+    const int gainRamp = Ramp::samplesFor (gainRampSeconds, sampleRate);
+    const auto steepest = static_cast<float> (gainRampDecibelsPerSecond / sampleRate);
+    inputGain.setLength (gainRamp, steepest);
+    outputGain.setLength (gainRamp, steepest);
+    wet.setLength (Ramp::samplesFor (powerFadeSeconds, sampleRate));
     updateTimes();
 }
 
@@ -57,6 +62,28 @@ void FET1176Compressor::setClipper (Clipper::Mode mode, float driveGain) noexcep
     clipper.setDrive (driveGain);
 }
 
+void FET1176Compressor::setPower (bool on) noexcept
+{
+    if (on && isBypassed())
+    {
+        // Nothing of the chain has been heard since it faded out: start it from rest, so the
+        // ballistics build up from no reduction while the fade brings the chain in.
+        reset();
+        inputGain.jump();
+        outputGain.jump();
+        clipper.jumpToSettings();
+    }
+    wet.setTarget (on ? 1.0f : 0.0f);
+}
+
+void FET1176Compressor::jumpToSettings() noexcept
+{
+    inputGain.jump();
+    outputGain.jump();
+    clipper.jumpToSettings();
+    wet.jump();
+}
+
 void FET1176Compressor::updateTimes() noexcept
 {
     const bool scaled = gainComputer.isAllButtonsIn();
@@ -66,7 +93,7 @@ void FET1176Compressor::updateTimes() noexcept
 
 float FET1176Compressor::processSample (float x, float detectorSample, bool externalDetector) noexcept
 {
-    x *= inputGain;
+    x *= inputGain.next();
     if (! std::isfinite (x))
         x = 0.0f;
 
@@ -79,7 +106,7 @@ float FET1176Compressor::processSample (float x, float detectorSample, bool exte
 
     x *= gainForReduction (gainReductionDb);
     x = colour.process (x, gainReductionDb);
-    x *= outputGain;
+    x *= outputGain.next();
     return clipper.process (x);
 }
 } // namespace korvex

@@ -3,6 +3,7 @@
 #include "Clipper.h"
 #include "FetColour.h"
 #include "GainComputer.h"
+#include "Ramps.h"
 #include "SideChainHighPass.h"
 
 namespace korvex
@@ -15,13 +16,24 @@ namespace korvex
 //   threshold -> gain computer (ratio) -> ballistics (attack / release) -> gain reduction
 //
 // processSample() runs the chain one sample at a time; CompressorChain runs the same stages
-// fused over blocks, reading and handing back their state.
+// fused over blocks, reading and handing back their state, whenever no setting is moving.
+//
+// Changes during play are smoothed: the input and output gains ramp over 20 ms, evenly in dB (at
+// most 1 dB per ms), the clipper's
+// drive and mode as the Clipper says, and power crossfades between the chain and the dry input
+// over 10 ms. A change that comes with a state restore or before the first block after a
+// preparation applies at once (jumpToSettings).
 class FET1176Compressor
 {
 public:
     // Times scaled in All Buttons In: the attack runs 2.5 and the release 2 times faster.
     static constexpr float allButtonsInAttackScale = 0.4f;
     static constexpr float allButtonsInReleaseScale = 0.5f;
+    static constexpr double gainRampSeconds = 0.02;
+    // Larger gain changes than 20 dB move at this rate: faster, the detector's attack would
+    // trail the rising level and the output would overshoot.
+    static constexpr double gainRampDecibelsPerSecond = 1000.0;
+    static constexpr double powerFadeSeconds = 0.01;
 
     FET1176Compressor();
 
@@ -37,20 +49,46 @@ public:
     void setTimes (float attackMs, float releaseMs) noexcept;
     void setRatioIndex (int index) noexcept;
     void setSideChainCutoff (float hz) noexcept { highPass.setCutoff (hz); }
-    void setInputGain (float gain) noexcept { inputGain = gain; }
-    void setOutputGain (float gain) noexcept { outputGain = gain; }
+    void setInputGain (float gain) noexcept { inputGain.setTarget (gain); }
+    void setOutputGain (float gain) noexcept { outputGain.setTarget (gain); }
     void setClipper (Clipper::Mode mode, float driveGain) noexcept;
+
+    // Power on fades the chain in, power off fades it out to the dry input. Switching on from
+    // full bypass starts the chain afresh (reset), with every setting at its target.
+    void setPower (bool on) noexcept;
+
+    // Ends every ramp and crossfade at its target.
+    void jumpToSettings() noexcept;
+
+    // No ramp or crossfade is moving: the fused block loop may run (or the bypass, when off).
+    bool isSteady() const noexcept
+    {
+        return ! inputGain.isMoving() && ! outputGain.isMoving() && ! clipper.isChanging() && ! wet.isMoving();
+    }
+
+    // Power is off and its fade-out is over: samples pass untouched.
+    bool isBypassed() const noexcept { return wet.getCurrent() == 0.0f && ! wet.isMoving(); }
 
     // One sample through the whole chain. detectorSample is used instead of the input-gained
     // signal when externalDetector is set (the input gain does not apply to it). A main sample
     // that is not finite after the input gain is processed as 0, a detector sample as silence.
     float processSample (float x, float detectorSample, bool externalDetector) noexcept;
 
+    // processSample() with the power crossfade: the input itself once bypassed.
+    float processSampleWithPower (float x, float detectorSample, bool externalDetector) noexcept
+    {
+        const float mix = wet.next();
+        if (mix == 0.0f && ! wet.isMoving())
+            return x;
+        const float y = processSample (x, detectorSample, externalDetector);
+        return mix == 1.0f ? y : x + mix * (y - x);
+    }
+
     double getSampleRate() const noexcept { return sampleRate; }
     float getAttackMs() const noexcept { return attackMs; }
     float getReleaseMs() const noexcept { return releaseMs; }
-    float getInputGain() const noexcept { return inputGain; }
-    float getOutputGain() const noexcept { return outputGain; }
+    float getInputGain() const noexcept { return inputGain.getCurrent(); }
+    float getOutputGain() const noexcept { return outputGain.getCurrent(); }
 
     // The stages, for the fused block loop and for inspection.
     SideChainHighPass highPass;
@@ -65,8 +103,9 @@ private:
     double sampleRate = 44100.0;
     float attackMs = 0.3f;
     float releaseMs = 300.0f;
-    float inputGain = 1.0f;
-    float outputGain = 1.0f;
+    Ramp inputGain { 1.0f, Ramp::Shape::evenInDecibels };
+    Ramp outputGain { 1.0f, Ramp::Shape::evenInDecibels };
+    Ramp wet { 1.0f }; // 1: the chain's output, 0: the dry input
 };
 
 // 10^(-gr / 20), or silence at 100 dB of reduction and more.

@@ -98,6 +98,7 @@ void KorvexAudioProcessor::prepareToPlay (double sampleRate, int)
 
     for (auto& channel : compressors)
         channel.prepare (sampleRate);
+    settingsJump.store (true);
 }
 
 void KorvexAudioProcessor::publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept
@@ -155,6 +156,10 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                              : nullptr;
     }
 
+    if (settingsJump.exchange (false))
+        for (int ch = 0; ch < channels; ++ch)
+            models[ch]->jumpToSettings();
+
     korvex::BlockPeaks peaks;
     korvex::processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
                              numSamples, peaks);
@@ -181,6 +186,7 @@ void KorvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     parameterState.replaceState (korvex::sanitiseRestoredState (juce::ValueTree::fromXml (*xml), parameterState));
+    settingsJump.store (true);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

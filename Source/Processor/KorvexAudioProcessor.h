@@ -62,6 +62,10 @@ private:
 
     std::vector<korvex::FET1176Compressor> compressors;
 
+    // Set by a preparation or a state restore: the next block applies its settings at once
+    // instead of ramping to them.
+    std::atomic<bool> settingsJump { true };
+
     std::atomic<float>* inputRaw = nullptr;
     std::atomic<float>* outputRaw = nullptr;
     std::atomic<float>* attackRaw = nullptr;

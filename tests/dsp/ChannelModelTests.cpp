@@ -118,6 +118,7 @@ TEST (Preparation, ResetsRunningStateAndKeepsSettings)
     c.colour.setState ({ 0.3f, 0.3f });
     c.clipper.setState ({ 0.9f, 0.7f });
     c.setInputGain (2.0f);
+    c.jumpToSettings();
     c.highPass.process (1.0f);
 
     c.prepare (44100.0);

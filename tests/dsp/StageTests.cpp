@@ -91,17 +91,21 @@ TEST (ClipperStage, SoftCeilingAndDrive)
     Clipper clipper;
     clipper.prepare (48000.0);
     clipper.setMode (Clipper::Mode::soft);
+    clipper.jumpToSettings();
     EXPECT_NEAR (clipper.process (1.0f), std::tanh (1.0), 1.0e-6);
 
     const float drive = std::pow (10.0f, 12.0f / 20.0f);
     clipper.setDrive (drive);
+    clipper.jumpToSettings();
     EXPECT_NEAR (clipper.process (0.5f), std::tanh (0.5 * drive) / drive, 1.0e-6);
 
     clipper.reset();
     clipper.setMode (Clipper::Mode::ceiling);
+    clipper.jumpToSettings();
     EXPECT_NEAR (clipper.process (3.0f), Clipper::ceilingLevel / drive, 1.0e-6); // about 0.2371
     EXPECT_NEAR (clipper.process (0.1f), 0.1f, 1.0e-7);                           // below: untouched
     clipper.setMode (Clipper::Mode::off);
+    clipper.jumpToSettings();
     EXPECT_EQ (clipper.process (5.0f), 5.0f);
 }
 
@@ -116,6 +120,7 @@ TEST (ClipperStage, ActivityDecaysInTime)
         Clipper clipper;
         clipper.prepare (rate);
         clipper.setMode (Clipper::Mode::ceiling);
+        clipper.jumpToSettings();
         clipper.process (Clipper::ceilingLevel + 0.4f);
         EXPECT_FLOAT_EQ (clipper.getActivity(), 1.0f);
         const int tenMs = (int) std::lround (0.01 * rate);
@@ -160,6 +165,7 @@ TEST (ChannelChain, SettlesAtTheTargetAndAppliesEveryStage)
     c.setTimes (0.8f, 50.0f);
     c.prepare (48000.0);
     c.setOutputGain (2.0f);
+    c.jumpToSettings();
     const float sc = std::pow (10.0f, -2.0f / 20.0f);
     float y = 0.0f;
     for (int i = 0; i < 48000; ++i)
@@ -172,5 +178,104 @@ TEST (ChannelChain, SettlesAtTheTargetAndAppliesEveryStage)
     const double g = x * gain;
     const double w = g + 0.15 * depth * g * g - 0.08 * depth * g * g * g;
     EXPECT_NEAR (c.processSample (x, sc, true), 2.0 * w, 1.0e-4); // blocker state was 0
+}
+} // namespace
+
+namespace
+{
+using namespace korvex;
+
+// A ramp reaches its target in exactly its length, in equal steps, and restarts from where it
+// is when the target moves.
+TEST (Smoothing, RampStepsAndRestarts)
+{
+    Ramp ramp (1.0f);
+    ramp.setLength (Ramp::samplesFor (0.02, 48000.0));
+    ramp.setTarget (4.0f);
+    for (int i = 1; i < 960; ++i)
+        ASSERT_NEAR (ramp.next(), 1.0f + 3.0f * (float) i / 960.0f, 5.0e-5f) << i; // rounding adds up
+    EXPECT_EQ (ramp.next(), 4.0f);
+    EXPECT_FALSE (ramp.isMoving());
+    EXPECT_EQ (ramp.next(), 4.0f);
+
+    ramp.setTarget (0.0f);
+    for (int i = 0; i < 480; ++i)
+        ramp.next();
+    ramp.setTarget (2.0f); // starts from 2.0, where it is now: it stays there, no step
+    EXPECT_NEAR (ramp.getCurrent(), 2.0f, 1.0e-4f);
+    EXPECT_NEAR (ramp.next(), 2.0f, 1.0e-4f);
+    ramp.jump();
+    EXPECT_EQ (ramp.getCurrent(), 2.0f);
+}
+
+// A gain ramp moves by the same number of dB every sample: -20 to +50 dB in 20 ms is 70/960 dB
+// per sample, and the midpoint is +15 dB.
+TEST (Smoothing, GainRampMovesEvenlyInDecibels)
+{
+    Ramp gain (0.1f, Ramp::Shape::evenInDecibels);
+    gain.setLength (960);
+    const float top = std::pow (10.0f, 50.0f / 20.0f);
+    gain.setTarget (top);
+    float previous = gain.getCurrent();
+    for (int i = 1; i <= 960; ++i)
+    {
+        const float g = gain.next();
+        ASSERT_NEAR (20.0 * std::log10 (g / previous), 70.0 / 960.0, 1.0e-3) << i;
+        if (i == 480)
+            EXPECT_NEAR (20.0 * std::log10 (g), 15.0, 1.0e-3);
+        previous = g;
+    }
+    EXPECT_EQ (gain.getCurrent(), top);
+
+    Ramp fromSilence (0.0f, Ramp::Shape::evenInDecibels); // no dB to move in: a straight line
+    fromSilence.setLength (4);
+    fromSilence.setTarget (1.0f);
+    EXPECT_FLOAT_EQ (fromSilence.next(), 0.25f);
+}
+
+// A new mode crossfades from the old one: halfway through, the output is the mean of the
+// two modes' outputs; then it is the new mode alone.
+TEST (Smoothing, ClipperModeCrossfades)
+{
+    Clipper clipper;
+    clipper.prepare (48000.0);
+    clipper.setMode (Clipper::Mode::soft);
+    clipper.jumpToSettings();
+    clipper.setMode (Clipper::Mode::off);
+    EXPECT_TRUE (clipper.isChanging());
+    float y = 0.0f;
+    for (int i = 0; i < 240; ++i)
+        y = clipper.process (0.8f);
+    EXPECT_NEAR (y, 0.5 * (std::tanh (0.8) + 0.8), 1.0e-5);
+    for (int i = 0; i < 240; ++i)
+        clipper.process (0.8f);
+    EXPECT_FALSE (clipper.isChanging());
+    EXPECT_EQ (clipper.process (0.8f), 0.8f);
+}
+
+// Power crossfades with the dry input over 10 ms; once faded out the input passes untouched,
+// and switching on again starts the chain from rest.
+TEST (Smoothing, PowerCrossfadesAndRestartsFromRest)
+{
+    FET1176Compressor c;
+    c.prepare (48000.0);
+    const float sc = std::pow (10.0f, -2.0f / 20.0f);
+    for (int i = 0; i < 4800; ++i)
+        c.processSampleWithPower (0.0f, sc, true);
+    ASSERT_GT (c.ballistics.getGainReductionDb(), 7.0f);
+
+    c.setPower (false);
+    EXPECT_FALSE (c.isSteady());
+    for (int i = 0; i < 480; ++i)
+        c.processSampleWithPower (0.1f, sc, true);
+    EXPECT_TRUE (c.isBypassed());
+    const float odd = 0.123456789f;
+    EXPECT_EQ (c.processSampleWithPower (odd, sc, true), odd);
+
+    c.setPower (true);
+    EXPECT_EQ (c.ballistics.getGainReductionDb(), 0.0f);
+    EXPECT_FALSE (c.isBypassed());
+    const float first = c.processSampleWithPower (0.1f, 0.0f, true);
+    EXPECT_NEAR (first, 0.1f, 0.1f * 0.01f); // 1/480 of a chain that starts without reduction
 }
 } // namespace

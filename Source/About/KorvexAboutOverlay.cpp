@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 namespace
 {
 juce::Font makeFont (float height, int style, float kerning = 0.0f)
@@ -280,3 +282,4 @@ void KorvexAboutOverlay::mouseDown (const juce::MouseEvent& e)
     if (onDismiss)
         onDismiss();
 }
+} // namespace korvex

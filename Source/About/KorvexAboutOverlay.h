@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace korvex
+{
 // The full-window about page: a dimmed backdrop and a brushed steel plate with the title,
 // the design notes, the maker's philosophy, a photograph, a "CALIBRATED" seal, a web link
 // and the copyright line. A click on the link opens the maker's site; anywhere else closes.
@@ -62,3 +64,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexAboutOverlay)
 };
+} // namespace korvex

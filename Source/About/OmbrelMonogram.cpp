@@ -1,5 +1,7 @@
 #include "About/OmbrelMonogram.h"
 
+namespace korvex
+{
 OmbrelMonogram::OmbrelMonogram()
 {
     // The badge is a button in all but name: show it.
@@ -44,3 +46,4 @@ void OmbrelMonogram::mouseDown (const juce::MouseEvent&)
     if (onClick)
         onClick();
 }
+} // namespace korvex

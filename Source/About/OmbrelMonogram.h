@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace korvex
+{
 // The maker's monogram badge: the picture fitted and centred, no background; a mouse-down
 // reports through onClick (the editor opens the about page with it).
 class OmbrelMonogram : public juce::Component
@@ -24,3 +26,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OmbrelMonogram)
 };
+} // namespace korvex

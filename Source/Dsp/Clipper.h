@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DspMath.h"
-#include "Ramps.h"
+#include "Dsp/DspMath.h"
+#include "Dsp/Ramps.h"
 
 namespace korvex
 {

@@ -1,5 +1,5 @@
-#include "CompressorChain.h"
-#include "FastMath.h"
+#include "Dsp/CompressorChain.h"
+#include "Dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>

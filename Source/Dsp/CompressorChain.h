@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FET1176Compressor.h"
+#include "Dsp/FET1176Compressor.h"
 
 namespace korvex
 {

@@ -1,4 +1,4 @@
-#include "FET1176Compressor.h"
+#include "Dsp/FET1176Compressor.h"
 
 namespace korvex
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Clipper.h"
-#include "FetColour.h"
-#include "GainComputer.h"
-#include "Ramps.h"
-#include "SideChainHighPass.h"
+#include "Dsp/Clipper.h"
+#include "Dsp/FetColour.h"
+#include "Dsp/GainComputer.h"
+#include "Dsp/Ramps.h"
+#include "Dsp/SideChainHighPass.h"
 
 namespace korvex
 {

@@ -3,7 +3,7 @@
 // The few transcendental functions the fused block loop needs per sample, four lanes at a
 // time, accurate to a few float ulps over the ranges used (see each function).
 
-#include "Simd.h"
+#include "Dsp/Simd.h"
 
 namespace korvex::simd
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DspMath.h"
+#include "Dsp/DspMath.h"
 
 namespace korvex
 {

@@ -1,6 +1,6 @@
-#include "SideChainHighPass.h"
+#include "Dsp/SideChainHighPass.h"
 
-#include "DspMath.h"
+#include "Dsp/DspMath.h"
 
 namespace korvex
 {

@@ -1,4 +1,4 @@
-#include "KorvexAudioProcessorEditor.h"
+#include "Editor/KorvexAudioProcessorEditor.h"
 
 #include "Editor/KorvexBackground.h"
 #include "Editor/KorvexPanelLayout.h"
@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace korvex
+{
 juce::Image KorvexAudioProcessorEditor::loadAsset (const char* resourceName)
 {
 #if KORVEX_HAS_BINARY_ASSETS
@@ -236,3 +238,4 @@ void KorvexAudioProcessorEditor::setPanelImages (const juce::Image& top, const j
     rebuildBackgroundCache();
     repaint();
 }
+} // namespace korvex

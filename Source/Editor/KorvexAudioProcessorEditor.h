@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace korvex
+{
 // The plug-in window: a fixed 1100 x 630 rack-unit front panel. Owns every control and display,
 // ties them to the parameters through the framework's attachments and paints nothing itself
 // but a background image rendered once per layout.
@@ -100,3 +102,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexAudioProcessorEditor)
 };
+} // namespace korvex

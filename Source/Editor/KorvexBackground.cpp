@@ -1,7 +1,9 @@
-#include "KorvexBackground.h"
+#include "Editor/KorvexBackground.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+namespace korvex
+{
 namespace KorvexBackground
 {
 namespace
@@ -121,3 +123,4 @@ juce::Image render (int width, int height, const Panels& panels)
     return image;
 }
 } // namespace KorvexBackground
+} // namespace korvex

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace korvex
+{
 // The editor's static picture: steel chassis, brushed lines, sheen, vignette and the four panel
 // images with their drop shadows. Rendered once per layout; repaints only blit the result.
 namespace KorvexBackground
@@ -25,3 +27,4 @@ juce::Image render (int width, int height, const Panels& panels);
 // The substitute for a panel image that failed to decode.
 void drawSubstitutePlate (juce::Graphics&, juce::Rectangle<float> plate);
 } // namespace KorvexBackground
+} // namespace korvex

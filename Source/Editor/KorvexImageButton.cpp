@@ -1,5 +1,7 @@
 #include "Editor/KorvexImageButton.h"
 
+namespace korvex
+{
 KorvexImageButton::KorvexImageButton (const juce::String& buttonName)
     : juce::Button (buttonName)
 {
@@ -27,3 +29,4 @@ void KorvexImageButton::paintButton (juce::Graphics& g, bool, bool)
     g.drawImage (image, dest.getX(), dest.getY(), dest.getWidth(), dest.getHeight(),
                  0, frame * frameHeight, image.getWidth(), frameHeight, false);
 }
+} // namespace korvex

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 // A toggle button drawn from a vertical filmstrip: frame 0 (top) when off, the last frame
 // when on. Hover and mouse-down show nothing: only the toggle state changes the picture.
 class KorvexImageButton : public juce::Button
@@ -20,3 +22,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexImageButton)
 };
+} // namespace korvex

@@ -1,6 +1,9 @@
-#include "KorvexKnob.h"
+#include "Editor/KorvexKnob.h"
 
+namespace korvex
+{
 KorvexKnob::KorvexKnob()
     : slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
 {
 }
+} // namespace korvex

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace korvex
+{
 // One rotary control of the panel: the slider, its caption and the attachment that ties the
 // slider to a parameter. A plain aggregate; the editor configures it (setupKnob) and lays the
 // slider and the caption out as two separate children. Declaration order matters: the
@@ -18,3 +20,4 @@ struct KorvexKnob
 
     JUCE_DECLARE_NON_COPYABLE (KorvexKnob)
 };
+} // namespace korvex

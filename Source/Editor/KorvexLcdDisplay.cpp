@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 namespace
 {
 constexpr float screenInset = 2.2f;
@@ -102,3 +104,4 @@ void KorvexLcdDisplay::paint (juce::Graphics& g)
         g.drawRoundedRectangle (innerEdge, 1.5f, 0.8f);
     }
 }
+} // namespace korvex

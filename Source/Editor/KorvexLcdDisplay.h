@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 // A small reflective LCD readout: grey bezel, olive screen, one line of dark monospaced
 // characters over faint "8" ghost cells, under a glass glare. It shows what it is told.
 class KorvexLcdDisplay : public juce::Component
@@ -39,3 +41,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexLcdDisplay)
 };
+} // namespace korvex

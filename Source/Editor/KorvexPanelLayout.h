@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace korvex
+{
 // The front panel's proportional geometry. The editor places its children with it, and the
 // art generator (tools/art) cuts the panel openings with the very same numbers, so the holes
 // in the artwork always sit under the controls.
@@ -137,3 +139,4 @@ inline ChildRects computeChildren (const Areas& a) noexcept
 inline constexpr float ratioButtonSpans[12] = { 0.0f,    0.1284f, 0.1746f, 0.3030f, 0.3479f, 0.4763f,
                                                 0.5224f, 0.6509f, 0.6983f, 0.8267f, 0.8716f, 1.0f };
 } // namespace KorvexPanelLayout
+} // namespace korvex

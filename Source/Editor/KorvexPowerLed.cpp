@@ -2,6 +2,8 @@
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+namespace korvex
+{
 static_assert (KorvexPowerLed::lampColour == KorvexColours::ledGreen, "the power lamp is the palette's green");
 
 void KorvexPowerLed::setWatchedButton (juce::Button* button)
@@ -25,3 +27,4 @@ void KorvexPowerLed::paint (juce::Graphics& g)
     KorvexLookAndFeel::drawIndicatorLamp (g, lampBounds ((float) getWidth(), (float) getHeight()),
                                           juce::Colour (lampColour), isLit());
 }
+} // namespace korvex

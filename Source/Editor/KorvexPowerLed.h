@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 // A green indicator lamp that is lit while the button it watches is toggled on.
 class KorvexPowerLed : public juce::Component
 {
@@ -26,3 +28,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexPowerLed)
 };
+} // namespace korvex

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 // The numbers behind a knob picture, kept apart from the drawing so they can be checked
 // without rendering anything.
 namespace KorvexKnobRendering
@@ -37,3 +39,4 @@ inline int litLampCount (float position) noexcept
     return juce::roundToInt (position * 10.0f);
 }
 } // namespace KorvexKnobRendering
+} // namespace korvex

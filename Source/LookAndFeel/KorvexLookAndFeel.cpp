@@ -1,10 +1,12 @@
-#include "KorvexLookAndFeel.h"
+#include "LookAndFeel/KorvexLookAndFeel.h"
 
-#include "KnobRendering.h"
+#include "LookAndFeel/KnobRendering.h"
 
 #include <array>
 #include <cmath>
 
+namespace korvex
+{
 juce::Image KorvexLookAndFeel::knobFilmstrip;
 int KorvexLookAndFeel::knobFilmstripFrames = 0;
 
@@ -274,3 +276,4 @@ juce::Colour KorvexLookAndFeel::ledGradientColour (float t)
     const auto f = s - (float) i;
     return stops[(size_t) i].interpolatedWith (stops[(size_t) i + 1], f);
 }
+} // namespace korvex

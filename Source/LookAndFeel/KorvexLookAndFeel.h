@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 namespace KorvexColours
 {
 inline constexpr juce::uint32 chassisBlack  = 0xFF0A0A0B;
@@ -45,3 +47,4 @@ public:
     static juce::Image knobFilmstrip;
     static int knobFilmstripFrames;
 };
+} // namespace korvex

@@ -1,7 +1,9 @@
-#include "KorvexRubberButton.h"
+#include "LookAndFeel/KorvexRubberButton.h"
 
-#include "KorvexLookAndFeel.h"
+#include "LookAndFeel/KorvexLookAndFeel.h"
 
+namespace korvex
+{
 KorvexRubberButton::KorvexRubberButton (const juce::String& caption)
     : juce::Button (caption), labelText (caption), textureSeed (caption.hashCode())
 {
@@ -53,3 +55,4 @@ void KorvexRubberButton::paintButton (juce::Graphics& g, bool /*hover has no loo
                                       juce::roundToInt (textArea.getWidth()), juce::roundToInt (textArea.getHeight())),
                 juce::Justification::centred, false);
 }
+} // namespace korvex

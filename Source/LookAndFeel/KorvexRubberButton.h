@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 // A latching push-button drawn as a soft rubber key: amber while engaged, one pixel lower while
 // held, with a faint moulding speckle that is fixed per caption.
 class KorvexRubberButton : public juce::Button
@@ -24,3 +26,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexRubberButton)
 };
+} // namespace korvex

@@ -1,7 +1,9 @@
-#include "RatioSelector.h"
+#include "LookAndFeel/RatioSelector.h"
 
-#include "KorvexLookAndFeel.h"
+#include "LookAndFeel/KorvexLookAndFeel.h"
 
+namespace korvex
+{
 RatioSelector::RatioSelector() = default;
 
 void RatioSelector::setVertical (bool shouldBeVertical)
@@ -122,3 +124,4 @@ void RatioSelector::drawButton (juce::Graphics& g, juce::Rectangle<float> bounds
                                          juce::Font (11.0f, juce::Font::bold).withExtraKerningFactor (0.06f),
                                          juce::Justification::centred);
 }
+} // namespace korvex

@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+namespace korvex
+{
 // The six ratio push-buttons ("2:1" ... "ALL"). Exactly one is drawn pressed; a click on a button
 // selects it and reports its index through onChange, even when it was already selected.
 class RatioSelector : public juce::Component
@@ -44,3 +46,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RatioSelector)
 };
+} // namespace korvex

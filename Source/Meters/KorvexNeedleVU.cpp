@@ -1,4 +1,4 @@
-#include "KorvexNeedleVU.h"
+#include "Meters/KorvexNeedleVU.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 #include "Processor/KorvexAudioProcessor.h"
@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace korvex
+{
 namespace
 {
 constexpr float stepSeconds = 1.0f / 60.0f;   // fixed step: the swing looks the same at any timer jitter
@@ -432,3 +434,4 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
     paintNeedle (g, d, powerOn);
     paintLegend (g, powerOn);
 }
+} // namespace korvex

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 class KorvexAudioProcessor;
 
 // Moving-needle meter: input level, gain reduction or output level, chosen by the meter mode.
@@ -85,3 +87,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexNeedleVU)
 };
+} // namespace korvex

@@ -1,9 +1,11 @@
-#include "KorvexThdMeter.h"
+#include "Meters/KorvexThdMeter.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
 #include <cmath>
 
+namespace korvex
+{
 KorvexThdMeter::KorvexThdMeter (const std::atomic<float>* thdSource, const std::atomic<float>* powerValue)
 {
     state.thdSource = thdSource;
@@ -157,3 +159,4 @@ void KorvexThdMeter::paint (juce::Graphics& g)
         g.drawRoundedRectangle (pillEdge, h / 2.0f, 1.0f);
     }
 }
+} // namespace korvex

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ThdSmoothing.h"
+#include "Meters/ThdSmoothing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 // Clipper activity as a pill: a row of LED dots over a bar, with the percentage and "THD" at
 // the right. Polls the feed on a 33 ms timer and repaints only on a visible change.
 class KorvexThdMeter : public juce::Component,
@@ -52,3 +54,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdMeter)
 };
+} // namespace korvex

@@ -1,9 +1,11 @@
-#include "KorvexThdScope.h"
+#include "Meters/KorvexThdScope.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
 #include <cmath>
 
+namespace korvex
+{
 KorvexThdScope::KorvexThdScope (const std::atomic<float>* thdSource, const std::atomic<float>* powerValue)
 {
     state.thdSource = thdSource;
@@ -75,3 +77,4 @@ void KorvexThdScope::paint (juce::Graphics& g)
     g.setColour (traceColour.withAlpha (illumination));
     g.strokePath (trace, juce::PathStrokeType (1.4f));
 }
+} // namespace korvex

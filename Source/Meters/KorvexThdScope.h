@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ThdSmoothing.h"
+#include "Meters/ThdSmoothing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvex
+{
 // A round scope beside the THD meter. It shows an illustrative trace, not the audio: two
 // periods of a sine through a tanh clipper whose drive grows with the clipper activity.
 class KorvexThdScope : public juce::Component,
@@ -37,3 +39,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdScope)
 };
+} // namespace korvex

@@ -1,7 +1,9 @@
-#include "MeterModeSelector.h"
+#include "Meters/MeterModeSelector.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+namespace korvex
+{
 MeterModeSelector::MeterModeSelector() = default;
 
 juce::Rectangle<float> MeterModeSelector::getButtonBounds (int index) const noexcept
@@ -88,3 +90,4 @@ void MeterModeSelector::drawButton (juce::Graphics& g, juce::Rectangle<float> bo
     KorvexLookAndFeel::drawEngravedText (g, text, face, juce::Font (11.0f, juce::Font::bold).withExtraKerningFactor (0.08f),
                                          juce::Justification::centred);
 }
+} // namespace korvex

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace korvex
+{
 // Three small push-buttons, "IN", "GR", "OUT", that pick what the needle meter shows. Reports
 // every click inside a button through onChange, even on the button already selected.
 class MeterModeSelector : public juce::Component
@@ -32,3 +34,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterModeSelector)
 };
+} // namespace korvex

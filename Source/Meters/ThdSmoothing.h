@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cmath>
 
+namespace korvex
+{
 // The shared tick of the THD meter and scope: sample power and the clipper activity, smooth it
 // with a fast rise and a slow fall, and decide whether the change is big enough to repaint.
 struct ThdSmoothing
@@ -42,3 +44,4 @@ struct ThdSmoothing
         return false;
     }
 };
+} // namespace korvex

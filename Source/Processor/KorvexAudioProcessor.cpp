@@ -1,10 +1,12 @@
-#include "KorvexAudioProcessor.h"
+#include "Processor/KorvexAudioProcessor.h"
 
 #include "Dsp/CompressorChain.h"
 #include "Processor/StateRestore.h"
 
 #include "Editor/KorvexAudioProcessorEditor.h"
 
+namespace korvex
+{
 namespace
 {
 juce::NormalisableRange<float> skewedRange (float min, float max, float step, float skew)
@@ -128,7 +130,7 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numSideChain = busChannels (1);
     const int firstSideChain = numSideChain > 0 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
 
-    const auto settings = korvex::BlockSettings::fromRaw (
+    const auto settings = BlockSettings::fromRaw (
         inputRaw->load(), outputRaw->load(), attackRaw->load(), releaseRaw->load(), ratioRaw->load(),
         scCutoffRaw->load(), powerRaw->load(), clipDriveRaw->load(), clipOnRaw->load(), limitRaw->load(),
         externalScRaw->load(), numSideChain > 0);
@@ -143,13 +145,13 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // array bound only guards against a host breaking them.
     constexpr int maxChannels = 8;
     const int channels = juce::jmin (numMain, maxChannels);
-    korvex::FET1176Compressor* models[maxChannels];
+    FET1176Compressor* models[maxChannels];
     float* samples[maxChannels];
     const float* sideChains[maxChannels];
     for (int ch = 0; ch < channels; ++ch)
     {
         models[ch] = &compressors[static_cast<size_t> (ch)];
-        korvex::applySettings (*models[ch], settings);
+        applySettings (*models[ch], settings);
         samples[ch] = buffer.getWritePointer (getChannelIndexInProcessBlockBuffer (true, 0, ch));
         sideChains[ch] = numSideChain > 0
                              ? buffer.getReadPointer (firstSideChain + juce::jmin (ch, numSideChain - 1))
@@ -160,9 +162,9 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         for (int ch = 0; ch < channels; ++ch)
             models[ch]->jumpToSettings();
 
-    korvex::BlockPeaks peaks;
-    korvex::processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
-                             numSamples, peaks);
+    BlockPeaks peaks;
+    processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
+                     numSamples, peaks);
 
     publishMeters (peaks.inputDb, peaks.outputDb,
                    settings.powerOn ? peaks.gainReductionDb : 0.0f,
@@ -185,11 +187,13 @@ void KorvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr)
         return;
 
-    parameterState.replaceState (korvex::sanitiseRestoredState (juce::ValueTree::fromXml (*xml), parameterState));
+    parameterState.replaceState (sanitiseRestoredState (juce::ValueTree::fromXml (*xml), parameterState));
     settingsJump.store (true);
 }
 
+} // namespace korvex
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new KorvexAudioProcessor();
+    return new korvex::KorvexAudioProcessor();
 }

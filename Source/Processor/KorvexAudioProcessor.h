@@ -8,6 +8,8 @@
 #include <atomic>
 #include <vector>
 
+namespace korvex
+{
 class KorvexAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -49,7 +51,7 @@ public:
     std::atomic<float> meterThd { 0.0f };
 
     // One channel model per output channel; sized by prepareToPlay, read-only elsewhere.
-    const std::vector<korvex::FET1176Compressor>& getChannelModels() const noexcept { return compressors; }
+    const std::vector<FET1176Compressor>& getChannelModels() const noexcept { return compressors; }
 
     // Parameter ids in host order.
     static constexpr std::array<const char*, 11> parameterIds {
@@ -60,7 +62,7 @@ public:
 private:
     void publishMeters (float inputDb, float outputDb, float gainReductionDb, float thd) noexcept;
 
-    std::vector<korvex::FET1176Compressor> compressors;
+    std::vector<FET1176Compressor> compressors;
 
     // Set by a preparation or a state restore: the next block applies its settings at once
     // instead of ramping to them.
@@ -80,3 +82,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexAudioProcessor)
 };
+} // namespace korvex

@@ -1,4 +1,4 @@
-#include "StateRestore.h"
+#include "Processor/StateRestore.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korvex;
+
 namespace
 {
 using Rect = juce::Rectangle<float>;

@@ -6,7 +6,7 @@
 
 // Offscreen rendering and pixel helpers for the component tests. Set KORVEX_COMPONENT_PNG_DIR
 // to also write every rendered picture there, to look at it.
-namespace componenttest
+namespace korvex::componenttest
 {
 inline void savePngIfAsked (const juce::Image& image, const juce::String& name)
 {
@@ -76,4 +76,4 @@ inline juce::MouseEvent mouseDownAt (juce::Component& c, juce::Point<float> posi
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &c, &c, now, position, now, 1, false);
 }
-} // namespace componenttest
+} // namespace korvex::componenttest

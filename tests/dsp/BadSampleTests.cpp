@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace korvex;
+
 namespace
 {
 using korvex::test::ProcessorHarness;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace korvex;
+
 namespace
 {
 using korvex::FET1176Compressor;

@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-namespace reference
+namespace korvex::reference
 {
 // Parameter raw values in their own units, host order.
 struct Raw
@@ -330,4 +330,4 @@ public:
 };
 
 using Chain = ChainT<float>;
-} // namespace reference
+} // namespace korvex::reference

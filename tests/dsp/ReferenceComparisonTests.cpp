@@ -19,6 +19,8 @@
 #include <functional>
 #include <iostream>
 
+using namespace korvex;
+
 namespace
 {
 using korvex::test::ProcessorHarness;

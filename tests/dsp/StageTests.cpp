@@ -222,7 +222,9 @@ TEST (Smoothing, GainRampMovesEvenlyInDecibels)
         const float g = gain.next();
         ASSERT_NEAR (20.0 * std::log10 (g / previous), 70.0 / 960.0, 1.0e-3) << i;
         if (i == 480)
+        {
             EXPECT_NEAR (20.0 * std::log10 (g), 15.0, 1.0e-3);
+        }
         previous = g;
     }
     EXPECT_EQ (gain.getCurrent(), top);

@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+using namespace korvex;
+
 using editortest::OpenEditor;
 
 namespace

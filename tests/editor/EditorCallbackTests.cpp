@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace korvex;
+
 using editortest::HostRecorder;
 using editortest::OpenEditor;
 

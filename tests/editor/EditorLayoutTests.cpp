@@ -4,6 +4,8 @@
 
 #include "Editor/KorvexPanelLayout.h"
 
+using namespace korvex;
+
 using editortest::OpenEditor;
 
 namespace

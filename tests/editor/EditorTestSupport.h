@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace editortest
+namespace korvex::editortest
 {
 inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition,
                                     int clicks = 1, bool dragged = false,
@@ -76,4 +76,4 @@ protected:
     KorvexAudioProcessor processor;
     std::unique_ptr<KorvexAudioProcessorEditor> editor;
 };
-} // namespace editortest
+} // namespace korvex::editortest

@@ -4,6 +4,8 @@
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+using namespace korvex;
+
 using editortest::OpenEditor;
 
 namespace

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+using namespace korvex;
 using namespace korvex::host;
 
 namespace

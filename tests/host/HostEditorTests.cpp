@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace korvex;
 using namespace korvex::host;
 
 namespace

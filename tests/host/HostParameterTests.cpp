@@ -5,6 +5,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+using namespace korvex;
 using namespace korvex::host;
 
 namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+using namespace korvex;
 using namespace korvex::host;
 
 namespace

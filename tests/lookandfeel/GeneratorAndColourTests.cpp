@@ -3,6 +3,8 @@
 #include "LafTestSupport.h"
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+using namespace korvex;
+
 using laftest::ReferenceLcg;
 
 namespace

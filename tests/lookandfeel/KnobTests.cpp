@@ -4,6 +4,8 @@
 #include "LookAndFeel/KnobRendering.h"
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
+using namespace korvex;
+
 using laftest::brightness;
 using laftest::channelDistance;
 

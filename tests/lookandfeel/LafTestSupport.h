@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace laftest
+namespace korvex::laftest
 {
 // The generator as the drawing code is meant to use it, written out independently of JUCE:
 // a 48-bit LCG, 32-bit outputs from bits 16 ... 47.
@@ -124,4 +124,4 @@ inline int channelDistance (juce::Colour a, juce::Colour b)
 }
 
 inline float brightness (juce::Colour c) { return ((float) c.getRed() + (float) c.getGreen() + (float) c.getBlue()) / 3.0f; }
-} // namespace laftest
+} // namespace korvex::laftest

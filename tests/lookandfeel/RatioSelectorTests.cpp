@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace korvex;
+
 namespace
 {
 // The editor's column: six buttons placed to match the printed panel.

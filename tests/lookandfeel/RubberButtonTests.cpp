@@ -3,6 +3,8 @@
 #include "LafTestSupport.h"
 #include "LookAndFeel/KorvexRubberButton.h"
 
+using namespace korvex;
+
 using laftest::brightness;
 using laftest::channelDistance;
 

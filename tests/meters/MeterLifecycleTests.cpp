@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace korvex;
+
 namespace
 {
 // The displays as the editor will hold them: by value, in a parent, sized to the panel layout.

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace korvex;
+
 namespace
 {
 class Selector : public ::testing::Test

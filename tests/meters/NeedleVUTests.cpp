@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace korvex;
+
 namespace
 {
 constexpr float degrees = 180.0f / juce::MathConstants<float>::pi;

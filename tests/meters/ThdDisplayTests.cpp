@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace korvex;
+
 namespace
 {
 // Meter and scope share the smoothing and the repaint rule; every case below runs on both.

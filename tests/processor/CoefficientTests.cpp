@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace korvex;
+
 namespace
 {
 using korvex::FET1176Compressor;

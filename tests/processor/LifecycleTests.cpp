@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+using namespace korvex;
 using namespace korvex::test;
 
 namespace

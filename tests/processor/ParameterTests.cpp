@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace korvex;
+
 namespace
 {
 juce::RangedAudioParameter& parameter (KorvexAudioProcessor& processor, const char* id)

@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 
+using namespace korvex;
 using namespace korvex::test;
 
 namespace

@@ -12,6 +12,8 @@
 #include <shared_mutex>
 #include <vector>
 
+using namespace korvex;
+
 namespace
 {
 using korvex::test::ProcessorHarness;

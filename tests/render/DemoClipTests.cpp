@@ -3,6 +3,7 @@
 #include "DemoSynth.h"
 #include "RenderTestSupport.h"
 
+using namespace korvex;
 using namespace korvex::render::test;
 
 TEST (DemoClip, EightSecondsStereoPeakingAtMinusOne)

@@ -5,6 +5,7 @@
 #include "RenderOptions.h"
 #include "Renderer.h"
 
+using namespace korvex;
 using namespace korvex::render;
 
 namespace

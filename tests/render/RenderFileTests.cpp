@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 #include "Renderer.h"
 
+using namespace korvex;
 using namespace korvex::render;
 using namespace korvex::render::test;
 

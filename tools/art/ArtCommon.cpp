@@ -7,7 +7,7 @@
 #include <png.h>
 #include <vector>
 
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 EditorGeometry editorGeometry()
 {
@@ -258,4 +258,4 @@ bool writePng (const Image& img, const juce::File& file)
     png_destroy_write_struct (&png, &info);
     return std::fclose (fp) == 0;
 }
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -6,7 +6,7 @@
 
 // Shared pieces of the panel art: metal textures, printed legends, screws, openings and the
 // mapping from editor pixels into the pixels of each panel image.
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 using juce::Colour;
 using juce::Graphics;
@@ -114,4 +114,4 @@ struct Rgba
     float r = 0, g = 0, b = 0, a = 0;
 };
 Rgba shadeKnob (float px, float py, float angle);
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -10,7 +10,8 @@
 #include <iostream>
 #include <map>
 
-using namespace KorvexArt;
+using namespace korvex;
+using namespace korvex::KorvexArt;
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 namespace
 {
@@ -226,4 +226,4 @@ Image renderAboutPhoto()
     }
     return img;
 }
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 namespace
 {
@@ -282,4 +282,4 @@ Image renderPowerToggle()
     }
     return img;
 }
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace KorvexArt
+namespace korvex::KorvexArt
 {
 namespace
 {
@@ -477,4 +477,4 @@ Image renderBottomStrip (const EditorGeometry& geo)
     cutOpenings (img, openings);
     return img;
 }
-} // namespace KorvexArt
+} // namespace korvex::KorvexArt

@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+using namespace korvex;
+
 namespace
 {
 using korvex::snapshot::Scene;

@@ -5,6 +5,7 @@
 
 namespace
 {
+using namespace korvex;
 using namespace korvex::snapshot;
 using State = juce::StringPairArray;
 

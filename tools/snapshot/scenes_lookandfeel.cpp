@@ -11,6 +11,7 @@
 
 namespace
 {
+using namespace korvex;
 using namespace korvex::snapshot;
 using State = juce::StringPairArray;
 

@@ -9,6 +9,7 @@
 
 namespace
 {
+using namespace korvex;
 using namespace korvex::snapshot;
 
 void setPower (KorvexAudioProcessor& processor, bool on)

@@ -14,6 +14,7 @@
 
 namespace
 {
+using namespace korvex;
 using namespace korvex::snapshot;
 using State = juce::StringPairArray;
 

@@ -11,6 +11,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   lv2-dev
+  lilv-utils dpkg-dev debootstrap
   xvfb xauth
   fonts-dejavu-core fonts-liberation2
 )

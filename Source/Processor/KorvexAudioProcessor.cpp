@@ -180,10 +180,13 @@ void KorvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KorvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    // Framing and text are checked here instead of by getXmlFromBinary, whose parser can read
+    // past the block when damaged text ends in part of a multi-byte character.
+    const auto text = korvex::stateBlockText (data, sizeInBytes);
+    if (! text.has_value())
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = juce::parseXML (*text);
     if (xml == nullptr)
         return;
 

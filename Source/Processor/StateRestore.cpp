@@ -2,10 +2,77 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <set>
 
 namespace korvex
 {
+namespace
+{
+// Length of the well-formed UTF-8 sequence at text[0] (1 to 4 bytes), or 0 when the bytes there
+// are not one: a stray continuation byte, an overlong form, a surrogate, a value past U+10FFFF,
+// or a sequence cut short by the end of the text.
+size_t utf8SequenceLength (const unsigned char* text, size_t available)
+{
+    const auto lead = text[0];
+    if (lead < 0x80)
+        return 1;
+
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf)      length = 2;
+    else if (lead == 0xe0)                 { length = 3; low = 0xa0; }
+    else if (lead == 0xed)                 { length = 3; high = 0x9f; }
+    else if (lead >= 0xe1 && lead <= 0xef) length = 3;
+    else if (lead == 0xf0)                 { length = 4; low = 0x90; }
+    else if (lead >= 0xf1 && lead <= 0xf3) length = 4;
+    else if (lead == 0xf4)                 { length = 4; high = 0x8f; }
+    else                                   return 0;
+
+    if (available < length || text[1] < low || text[1] > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((text[i] & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+} // namespace
+
+std::optional<juce::String> stateBlockText (const void* data, int sizeInBytes)
+{
+    // The frame the framework's copyXmlToBinary writes.
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return std::nullopt;
+
+    const auto statedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (statedLength <= 0)
+        return std::nullopt;
+
+    const auto* text = static_cast<const unsigned char*> (data) + 8;
+    const auto available = (size_t) juce::jmin (sizeInBytes - 8, statedLength);
+    const auto* zero = static_cast<const unsigned char*> (std::memchr (text, 0, available));
+    const auto length = zero != nullptr ? (size_t) (zero - text) : available;
+
+    std::string clean;
+    clean.reserve (length);
+    for (size_t i = 0; i < length;)
+    {
+        if (const auto n = utf8SequenceLength (text + i, length - i); n > 0)
+        {
+            clean.append (reinterpret_cast<const char*> (text + i), n);
+            i += n;
+        }
+        else
+        {
+            clean.push_back ('?');
+            ++i;
+        }
+    }
+    return juce::String::fromUTF8 (clean.data(), (int) clean.size());
+}
+
 std::optional<double> parseFiniteNumber (const juce::var& value)
 {
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())

@@ -21,6 +21,15 @@ namespace korvex
 juce::ValueTree sanitiseRestoredState (const juce::ValueTree& restored,
                                        juce::AudioProcessorValueTreeState& parameterState);
 
+// The XML text of a state block as copyXmlToBinary frames it ("VC2!", a little-endian length,
+// the text, a terminating zero), or nothing when the frame is not there. Framing is read as the
+// framework reads it: the text ends at the stated length, the end of the block or its first
+// zero byte, whichever comes first. Bytes that are not well-formed UTF-8 become '?': the
+// framework's XML parser steps over a lead byte's expected continuation bytes, so text ending
+// in a lead byte would make it read past its buffer; as '?' a damaged byte spoils only the
+// value it sits in.
+std::optional<juce::String> stateBlockText (const void* data, int sizeInBytes);
+
 // Reads a state "value" strictly: a number, or a text that is one finite decimal number and
 // nothing else (surrounding blanks allowed). Independent of the C locale.
 std::optional<double> parseFiniteNumber (const juce::var& value);

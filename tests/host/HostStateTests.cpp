@@ -49,17 +49,6 @@ protected:
                 values[id] = p->getValue();
         return values;
     }
-
-    // The plug-in's own block inside the VST3 host's state: JUCE's host keeps the component
-    // state as base64 under "IComponent".
-    static juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* child = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (child->getAllSubText());
-        return component;
-    }
 };
 } // namespace
 

@@ -59,6 +59,10 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 // The id a host stores for a Korvex parameter (what findParameter matches).
 juce::String hostParameterId (Format format, const juce::String& korvexId);
 
+// The plug-in's own block inside a state saved by JUCE's VST3 host, which keeps the component
+// state as base64 under "IComponent". Empty if there is none.
+juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState);
+
 // Test fixture: loads instances (kept until the test ends), prepares them and runs audio.
 class PluginTest : public ::testing::Test
 {

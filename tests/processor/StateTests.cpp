@@ -250,6 +250,17 @@ juce::MemoryBlock firstBytes (const juce::MemoryBlock& block, size_t count)
     return juce::MemoryBlock (block.getData(), juce::jmin (count, block.getSize()));
 }
 
+// The valid block with the byte at the first occurrence of `marker` (plus offset) replaced.
+juce::MemoryBlock withByteAt (juce::MemoryBlock block, const char* marker, int offset, unsigned char byte)
+{
+    const auto text = blockText (block);
+    const int at = text.indexOf (marker);
+    if (at < 0)
+        throw std::runtime_error (std::string ("no ") + marker + " in the block");
+    static_cast<unsigned char*> (block.getData())[8 + at + offset] = byte;
+    return block;
+}
+
 juce::MemoryBlock badValues (const Overrides& overrides)
 {
     return frameBlock (stateText (savedValues(), overrides));
@@ -283,6 +294,12 @@ std::vector<BadInput> badInputs()
         { "length cuts the text", [] { return withLength (validBlock(), 60); }, {} },
         { "block cut in half", [] { auto b = validBlock(); return firstBytes (b, b.getSize() / 2); }, {} },
         { "block cut before the zero", [] { auto b = validBlock(); return firstBytes (b, b.getSize() - 1); }, savedValues() },
+        // The framework's XML parser reads past the text when it ends in part of a multi-byte
+        // character: here the block stops 60 bytes in, on a lead byte, with no zero after it.
+        { "text ending in a UTF-8 lead byte", [] { auto b = firstBytes (validBlock(), 60); static_cast<unsigned char*> (b.getData())[59] = 0xe2; return b; }, {} },
+        { "text ending in a four-byte lead", [] { auto b = firstBytes (validBlock(), 61); static_cast<unsigned char*> (b.getData())[60] = 0xf0; return b; }, {} },
+        { "lead byte inside a value", [] { return withByteAt (validBlock(), "id=\"input\" value=\"", 19, 0xe2); }, keep ({ "input" }) },
+        { "continuation byte inside a value", [] { return withByteAt (validBlock(), "id=\"release\" value=\"", 21, 0x80); }, keep ({ "release" }) },
         { "text that is not XML", [] { return frameBlock ("hello, host"); }, {} },
         { "XML that does not parse", [] { return frameBlock ("<PARAMETERS><PARAM id=\"input\" value=\"3\"><PARAM"); }, {} },
         { "binary noise", []
@@ -400,6 +417,53 @@ TEST (StateBadInputOther, RandomDamageNeverBreaksTheParameters)
         restore (processor, damaged);
         ASSERT_TRUE (allFiniteAndInRange (processor)) << "round " << round;
     }
+}
+
+//==============================================================================
+// The text handed to the XML parser: well-formed UTF-8 only, up to the stated length, the end
+// of the block or the first zero.
+TEST (StateBlockText, FramingAndUtf8)
+{
+    const auto framed = [] (std::string bytes, std::optional<juce::uint32> length = {})
+    {
+        juce::MemoryBlock block ("VC2!", 4);
+        const auto le = juce::ByteOrder::swapIfBigEndian (length.value_or ((juce::uint32) bytes.size()));
+        block.append (&le, 4);
+        block.append (bytes.data(), bytes.size());
+        return block;
+    };
+    const auto text = [] (const juce::MemoryBlock& block) { return korvex::stateBlockText (block.getData(), (int) block.getSize()); };
+
+    const struct { const char* name; juce::MemoryBlock block; std::optional<std::string> expected; } cases[] = {
+        { "plain text", framed ("<A b=\"1\"/>"), "<A b=\"1\"/>" },
+        { "two, three and four byte characters", framed ("\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e"), "\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e" },
+        { "ends in a lead byte", framed ("ab\xe2"), "ab?" },
+        { "ends in a cut three-byte character", framed ("ab\xe2\x82"), "ab??" },
+        { "stray continuation byte", framed ("a\x80" "b"), "a?b" },
+        { "overlong form", framed ("\xc0\x80"), "??" },
+        { "surrogate", framed ("\xed\xa0\x80"), "???" },
+        { "past U+10FFFF", framed ("\xf4\x90\x80\x80"), "????" },
+        { "lead bytes that never start a character", framed ("\xf8\xff"), "??" },
+        { "stops at the first zero", framed (std::string ("ab\0cd", 5)), "ab" },
+        { "stated length shorter than the text", framed ("abcdef", 3u), "abc" },
+        { "stated length past the block", framed ("abc", 1000u), "abc" },
+        { "stated length cuts a character", framed ("a\xc3\xa9", 2u), "a?" },
+        { "stated length zero", framed ("abc", 0u), std::nullopt },
+        { "stated length negative", framed ("abc", 0xffffffffu), std::nullopt },
+        { "header only", framed ("", 0u), std::nullopt },
+        { "wrong magic", [] { juce::MemoryBlock b ("VC2?abcdefgh", 12); return b; }(), std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = text (c.block);
+        ASSERT_EQ (result.has_value(), c.expected.has_value());
+        if (result)
+        {
+            EXPECT_EQ (result->toStdString(), *c.expected);
+        }
+    }
+    EXPECT_FALSE (korvex::stateBlockText (nullptr, 100).has_value());
 }
 
 //==============================================================================

@@ -82,6 +82,10 @@ TEST (RenderArguments, MalformedCommandLinesAreRefused)
         { { "a.wav", "b.wav", "--block", "-5" }, "--block must be" },
         { { "a.wav", "b.wav", "--force=yes" }, "--force takes no value" },
         { { "a.wav", "b.wav", "--sidechain=" }, "--sidechain needs a file name" },
+        { { "a.wav", "b.wav", "--preset" }, "--preset needs a value" },
+        { { "a.wav", "b.wav", "--preset=" }, "--preset needs a preset name" },
+        { { "a.wav", "b.wav", "-p", "A", "-p", "B" }, "--preset given twice" },
+        { { "a.wav", "b.wav", "--list-presets=yes" }, "--list-presets takes no value" },
     };
     for (const auto& c : cases)
     {

@@ -38,15 +38,24 @@ float knobBodyRadiusOnScreen (Rectangle<float> b)
     return 1.98f * r * knobSkirtFraction;
 }
 
-Image brushedMetal (int w, int h, Colour base, juce::int64 seed, float streak, bool withAlpha)
+Image brushedMetal (int w, int h, Colour base, juce::int64 seed, float streak, bool withAlpha, int density)
 {
-    Image img (withAlpha ? Image::ARGB : Image::RGB, w, h, false);
+    const int k = std::max (density, 1);
+    Image img (withAlpha ? Image::ARGB : Image::RGB, w * k, h * k, false);
     juce::Random rng (seed);
+    // The finer grain of the denser versions comes from a stream of its own, so the streaks and
+    // bands (drawn from rng) are the same at every density.
+    juce::Random fineRng (seed ^ 0x5EED2A7);
     const int blur = 64;
     std::vector<float> noise ((size_t) (w + blur)), line ((size_t) w);
 
     const float br = base.getFloatRed(), bg = base.getFloatGreen(), bb = base.getFloatBlue();
     Image::BitmapData data (img, Image::BitmapData::writeOnly);
+    auto shade = [&] (int x, int y, float level)
+    {
+        const auto c = Colour::fromFloatRGBA (clamp01 (br * level), clamp01 (bg * level), clamp01 (bb * level), 1.0f);
+        data.setPixelColour (x, y, c);
+    };
 
     float rowDrift = 0.0f;
     for (int y = 0; y < h; ++y)
@@ -68,13 +77,31 @@ Image brushedMetal (int w, int h, Colour base, juce::int64 seed, float streak, b
         rowDrift = 0.8f * rowDrift + 0.2f * (rng.nextFloat() - 0.5f);
         const float rowLevel = (rng.nextFloat() - 0.5f) * 0.035f + rowDrift * 0.09f;
 
-        for (int x = 0; x < w; ++x)
+        if (k == 1)
         {
-            const float fine = (rng.nextFloat() - 0.5f) * 0.02f;
-            const float k = 1.0f + streak * (line[(size_t) x] * 2.6f + rowLevel) + fine;
-            const auto c = Colour::fromFloatRGBA (clamp01 (br * k), clamp01 (bg * k), clamp01 (bb * k), 1.0f);
-            data.setPixelColour (x, y, c);
+            for (int x = 0; x < w; ++x)
+            {
+                const float fine = (rng.nextFloat() - 0.5f) * 0.02f;
+                shade (x, y, 1.0f + streak * (line[(size_t) x] * 2.6f + rowLevel) + fine);
+            }
+            continue;
         }
+
+        // Denser: the same streaks, sampled between their 1x positions, and the same band over
+        // k rows; the fine grain is drawn per output pixel.
+        for (int x = 0; x < w; ++x)
+            rng.nextFloat(); // the 1x grain, skipped: keeps the streaks of later rows in step
+        for (int sy = 0; sy < k; ++sy)
+            for (int x = 0; x < w * k; ++x)
+            {
+                const float at = juce::jlimit (0.0f, (float) (w - 1), ((float) x + 0.5f) / (float) k - 0.5f);
+                const int i0 = (int) at;
+                const int i1 = std::min (i0 + 1, w - 1);
+                const float t = at - (float) i0;
+                const float streakLevel = line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * t;
+                const float fine = (fineRng.nextFloat() - 0.5f) * 0.02f;
+                shade (x, y * k + sy, 1.0f + streak * (streakLevel * 2.6f + rowLevel) + fine);
+            }
     }
     return img;
 }

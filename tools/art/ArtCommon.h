@@ -55,8 +55,10 @@ EditorGeometry editorGeometry();
 inline constexpr float knobSkirtFraction = 93.0f / 300.0f;
 float knobBodyRadiusOnScreen (Rectangle<float> sliderBounds);
 
-// Brushed, anodised metal: horizontal grain with slowly varying streaks.
-Image brushedMetal (int w, int h, Colour base, juce::int64 seed, float streak = 1.0f, bool withAlpha = true);
+// Brushed, anodised metal: horizontal grain with slowly varying streaks. w x h is the size at
+// density 1; a density of k makes a (k w) x (k h) image of the same streaks with a finer grain.
+Image brushedMetal (int w, int h, Colour base, juce::int64 seed, float streak = 1.0f, bool withAlpha = true,
+                    int density = 1);
 
 // Fills the path with a vertical shade that darkens towards the bottom, then a fine bevel.
 void drawBevelEdge (Graphics&, const juce::Path& outline, float width);
@@ -98,20 +100,22 @@ inline float knobAngle (float position) noexcept
 
 bool writePng (const Image&, const juce::File&);
 
-// The renderers.
-Image renderKnobStrip();
-Image renderPowerToggle();
-Image renderTopStrip (const EditorGeometry&);
-Image renderFrontPanel (const EditorGeometry&);
-Image renderMeterBezel (const EditorGeometry&);
-Image renderBottomStrip (const EditorGeometry&);
-Image renderMonogram (int w, int h, bool gold);
-Image renderAboutPhoto();
+// The renderers. density 1 draws an image at the pixel size the table in README.md gives; a
+// density of 2 draws the same picture with twice the pixels in each direction ("name@2x.png").
+Image renderKnobStrip (int density = 1);
+Image renderPowerToggle (int density = 1);
+Image renderTopStrip (const EditorGeometry&, int density = 1);
+Image renderFrontPanel (const EditorGeometry&, int density = 1);
+Image renderMeterBezel (const EditorGeometry&, int density = 1);
+Image renderBottomStrip (const EditorGeometry&, int density = 1);
+Image renderMonogram (int w, int h, bool gold); // resolution-free: a denser one is just larger
+Image renderAboutPhoto (int density = 1);
 
-// One knob pixel in frame coordinates (centre 150, 150), premultiplied RGBA 0 ... 1.
+// One knob pixel in frame coordinates (centre 150, 150), premultiplied RGBA 0 ... 1. pixel is
+// the size of one output pixel in frame units: edges are anti-aliased over that width.
 struct Rgba
 {
     float r = 0, g = 0, b = 0, a = 0;
 };
-Rgba shadeKnob (float px, float py, float angle);
+Rgba shadeKnob (float px, float py, float angle, float pixel = 1.0f);
 } // namespace korvex::KorvexArt

@@ -1,5 +1,8 @@
-// korvex-art: writes the nine panel images into the given folder (normally Assets/).
+// korvex-art: writes the nine panel images into the given folder (normally Assets/), and twice
+// as dense versions ("<name>@2x.png") of those the window draws at fewer than two image pixels
+// per window pixel, which HiDPI displays would otherwise show upscaled.
 // Usage: korvex-art <output dir> [preview dir] [--only <file name>]
+// "--only <name>@2x.png" draws the 2x version of any of the nine, listed by default or not.
 // With a preview folder it also writes previews there: the panels assembled at the editor's
 // size with every child's bounds outlined, and contact sheets of the filmstrips.
 #include "ArtCommon.h"
@@ -9,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <vector>
 
 using namespace korvex;
 using namespace korvex::KorvexArt;
@@ -27,10 +31,12 @@ Image contactSheet (const Image& strip, int frameSize, std::initializer_list<int
 }
 
 Image assembled (const EditorGeometry& geo, const Image& top, const Image& front, const Image& bezel,
-                 const Image& bottom, bool outlines)
+                 const Image& bottom, bool outlines, int density = 1)
 {
-    Image out (Image::ARGB, KorvexPanelLayout::editorWidth, KorvexPanelLayout::editorHeight, true);
+    Image out (Image::ARGB, KorvexPanelLayout::editorWidth * density, KorvexPanelLayout::editorHeight * density, true);
     Graphics g (out);
+    if (density != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) density));
     g.fillAll (outlines ? Colour (0xFFFF00FF) : Colour (0xFF1C1D21));
     auto draw = [&] (const Image& img, const PanelMapping& m)
     {
@@ -75,25 +81,51 @@ int main (int argc, char** argv)
             only = argv[i + 1];
     const bool previews = argc > 2 && only.isEmpty();
 
-    const std::pair<const char*, std::function<Image()>> assets[] = {
-        { "topStrip.png", [&] { return renderTopStrip (geo); } },
-        { "frontPanel.png", [&] { return renderFrontPanel (geo); } },
-        { "meterBezel.png", [&] { return renderMeterBezel (geo); } },
-        { "bottomStrip.png", [&] { return renderBottomStrip (geo); } },
-        { "knobStrip.png", [] { return renderKnobStrip(); } },
-        { "powerToggle.png", [] { return renderPowerToggle(); } },
-        { "monogramSilver.png", [] { return renderMonogram (878, 750, false); } },
-        { "monogramGold.png", [] { return renderMonogram (1010, 911, true); } },
-        { "aboutPhoto.png", [] { return renderAboutPhoto(); } },
+    // The panels are drawn at about 1.45 image pixels per window pixel, so a 2x display needs
+    // their 2x versions. The others already have two or more where they are drawn: knob frames
+    // of 300 pixels for at most 137 window pixels, the toggle 300 for 59, the monograms 1010 for
+    // 50 and the photograph 260 for 76; their 2x versions would only cost memory (the knob
+    // strip's alone decodes to 184 MB).
+    struct Asset
+    {
+        const char* name;
+        bool with2x;
+        std::function<Image (int density)> render;
     };
+    const Asset assets[] = {
+        { "topStrip.png", true, [&] (int d) { return renderTopStrip (geo, d); } },
+        { "frontPanel.png", true, [&] (int d) { return renderFrontPanel (geo, d); } },
+        { "meterBezel.png", true, [&] (int d) { return renderMeterBezel (geo, d); } },
+        { "bottomStrip.png", true, [&] (int d) { return renderBottomStrip (geo, d); } },
+        { "knobStrip.png", false, [] (int d) { return renderKnobStrip (d); } },
+        { "powerToggle.png", false, [] (int d) { return renderPowerToggle (d); } },
+        { "monogramSilver.png", false, [] (int d) { return renderMonogram (878 * d, 750 * d, false); } },
+        { "monogramGold.png", false, [] (int d) { return renderMonogram (1010 * d, 911 * d, true); } },
+        { "aboutPhoto.png", false, [] (int d) { return renderAboutPhoto (d); } },
+    };
+
+    struct Job
+    {
+        juce::String name;
+        int density;
+        const Asset* asset;
+    };
+    std::vector<Job> jobs;
+    for (const auto& a : assets)
+    {
+        const juce::String name (a.name);
+        const auto name2x = name.replace (".png", "@2x.png");
+        if (only.isEmpty() || only == name)
+            jobs.push_back ({ name, 1, &a });
+        if (only.isEmpty() ? a.with2x : only == name2x)
+            jobs.push_back ({ name2x, 2, &a });
+    }
 
     bool ok = true;
     std::map<juce::String, Image> made;
-    for (const auto& [name, render] : assets)
+    for (const auto& [name, density, asset] : jobs)
     {
-        if (only.isNotEmpty() && only != name)
-            continue;
-        const auto image = render();
+        const auto image = asset->render (density);
         made[name] = image;
         const auto file = outDir.getChildFile (name);
         const bool written = writePng (image, file);
@@ -122,6 +154,9 @@ int main (int argc, char** argv)
                   prev.getChildFile ("assembled-outlines.png"));
         writePng (assembled (geo, topStrip, frontPanel, meterBezel, bottomStrip, false),
                   prev.getChildFile ("assembled.png"));
+        writePng (assembled (geo, made["topStrip@2x.png"], made["frontPanel@2x.png"], made["meterBezel@2x.png"],
+                             made["bottomStrip@2x.png"], false, 2),
+                  prev.getChildFile ("assembled@2x.png"));
         writePng (contactSheet (knobStrip, 300, { 0, 32, 64, 96, 127 }, 200), prev.getChildFile ("knob-frames.png"));
         writePng (contactSheet (powerToggle, 300, { 0, 1 }, 300), prev.getChildFile ("toggle-frames.png"));
         writePng (knobStrip.getClippedImage ({ 0, 64 * 300, 300, 300 }), prev.getChildFile ("knob-64-full.png"));

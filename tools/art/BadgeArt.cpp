@@ -116,13 +116,16 @@ Image renderMonogram (int w, int h, bool gold)
 
 //==============================================================================
 // A warm, shallow-focus photograph of a knob on a panel in a dim studio.
-Image renderAboutPhoto()
+Image renderAboutPhoto (int density)
 {
-    const int w = 213, h = 260;
-    Image img (Image::RGB, w, h, false);
+    // Composed in the coordinates of the 213 x 260 picture; a denser one draws through a scale.
+    const int w = 213, h = 260, k = density;
+    Image img (Image::RGB, w * k, h * k, false);
 
     {
         Graphics g (img);
+        if (k != 1)
+            g.addTransform (juce::AffineTransform::scale ((float) k));
         // Room: warm darkness falling off into a cool corner.
         juce::ColourGradient room (Colour (0xFF3A2A1C), 40, 30, Colour (0xFF0B0C10), 200, 250, true);
         g.setGradientFill (room);
@@ -146,9 +149,12 @@ Image renderAboutPhoto()
 
         // The panel: brushed metal receding towards the top.
         const float horizon = 112.0f;
-        Image panel = brushedMetal (w, h - (int) horizon, Colour (0xFF3F434A), 77, 1.3f);
+        Image panel = brushedMetal (w, h - (int) horizon, Colour (0xFF3F434A), 77, 1.3f, true, k);
         g.setOpacity (1.0f);
-        g.drawImageAt (panel, 0, (int) horizon);
+        if (k == 1)
+            g.drawImageAt (panel, 0, (int) horizon);
+        else // one panel pixel on one output pixel
+            g.drawImageTransformed (panel, juce::AffineTransform::scale (1.0f / (float) k).translated (0.0f, horizon));
         g.setGradientFill (juce::ColourGradient (Colour (0xE6000000), 0, horizon, Colour (0x00000000), 0,
                                                  horizon + 70, false));
         g.fillRect (0.0f, horizon, (float) w, 70.0f);
@@ -167,15 +173,17 @@ Image renderAboutPhoto()
         Image::BitmapData data (img, Image::BitmapData::readWrite);
         const float cx = 104.0f, cy = 176.0f, scale = 0.86f, tilt = 0.72f;
         const float angle = knobAngle (0.62f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+        const float pixel = 1.0f / (float) k;
+        for (int y = 0; y < h * k; ++y)
+            for (int x = 0; x < w * k; ++x)
             {
                 float sr = 0, sg = 0, sb = 0, sa = 0;
                 for (int s = 0; s < 4; ++s) // 2 x 2 supersampling for the tilted edges
                 {
-                    const float fx = (float) x + 0.25f + 0.5f * (float) (s & 1);
-                    const float fy = (float) y + 0.25f + 0.5f * (float) (s >> 1);
-                    const auto p = shadeKnob (150.0f + (fx - cx) / scale, 150.0f + (fy - cy) / (scale * tilt), angle);
+                    const float fx = ((float) x + 0.25f + 0.5f * (float) (s & 1)) * pixel;
+                    const float fy = ((float) y + 0.25f + 0.5f * (float) (s >> 1)) * pixel;
+                    const auto p = shadeKnob (150.0f + (fx - cx) / scale, 150.0f + (fy - cy) / (scale * tilt), angle,
+                                              pixel);
                     sr += p.r, sg += p.g, sb += p.b, sa += p.a;
                 }
                 if (sa <= 0.0f)
@@ -191,6 +199,8 @@ Image renderAboutPhoto()
 
     {
         Graphics g (img);
+        if (k != 1)
+            g.addTransform (juce::AffineTransform::scale ((float) k));
         // Printed scale dots around the knob, foreshortened like the knob.
         for (int i = 0; i <= 10; ++i)
         {
@@ -214,8 +224,8 @@ Image renderAboutPhoto()
     {
         Image::BitmapData data (img, Image::BitmapData::readWrite);
         juce::Random rng (260213);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h * k; ++y)
+            for (int x = 0; x < w * k; ++x)
             {
                 const auto c = data.getPixelColour (x, y);
                 const float n = (rng.nextFloat() + rng.nextFloat() - 1.0f) * 0.045f;

@@ -33,7 +33,7 @@ struct Rgb
 Rgb mix (Rgb a, Rgb b, float t) { return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; }
 } // namespace
 
-Rgba shadeKnob (float px, float py, float angle)
+Rgba shadeKnob (float px, float py, float angle, float pixel)
 {
     const float x = px - centre, y = py - centre;
     const float d = std::sqrt (x * x + y * y);
@@ -43,7 +43,7 @@ Rgba shadeKnob (float px, float py, float angle)
     const float sd = std::sqrt (sx * sx + sy * sy);
     const float shadowA = 0.62f * (1.0f - smoothstep (skirtR - 14.0f, skirtR + 22.0f, sd));
 
-    const float bodyCover = clamp01 (skirtR - d + 0.5f);
+    const float bodyCover = clamp01 ((skirtR - d) / pixel + 0.5f);
     if (bodyCover <= 0.0f)
         return { 0, 0, 0, shadowA };
 
@@ -75,7 +75,7 @@ Rgba shadeKnob (float px, float py, float angle)
     col = mix (col, { 0.02f, 0.02f, 0.025f }, seam * 0.85f);
 
     // Spun aluminium cap.
-    const float capCover = clamp01 (capR - d + 0.5f);
+    const float capCover = clamp01 ((capR - d) / pixel + 0.5f);
     if (capCover > 0.0f)
     {
         Rgb cap;
@@ -103,8 +103,8 @@ Rgba shadeKnob (float px, float py, float angle)
         // Engraved pointer line, filled with ivory paint.
         const float dx = std::sin (angle), dy = -std::cos (angle);
         const float dist = segmentDistance (x, y, dx * 14.0f, dy * 14.0f, dx * (capR - 9.0f), dy * (capR - 9.0f));
-        const float groove = clamp01 (5.2f - dist + 0.5f);
-        const float paint = clamp01 (3.4f - dist + 0.5f);
+        const float groove = clamp01 ((5.2f - dist) / pixel + 0.5f);
+        const float paint = clamp01 ((3.4f - dist) / pixel + 0.5f);
         cap = mix (cap, { 0.06f, 0.06f, 0.065f }, groove * 0.8f);
         cap = mix (cap, { 0.95f, 0.92f, 0.83f }, paint);
 
@@ -116,7 +116,7 @@ Rgba shadeKnob (float px, float py, float angle)
         const float dx = std::sin (angle), dy = -std::cos (angle);
         const float mx = dx * (capR + 10.0f), my = dy * (capR + 10.0f);
         const float dd = std::sqrt ((x - mx) * (x - mx) + (y - my) * (y - my));
-        col = mix (col, { 0.9f, 0.87f, 0.78f }, clamp01 (3.2f - dd + 0.5f));
+        col = mix (col, { 0.9f, 0.87f, 0.78f }, clamp01 ((3.2f - dd) / pixel + 0.5f));
     }
 
     // Composite the body over its shadow (premultiplied).
@@ -124,9 +124,10 @@ Rgba shadeKnob (float px, float py, float angle)
     return { col.r * bodyCover, col.g * bodyCover, col.b * bodyCover, a };
 }
 
-Image renderKnobStrip()
+Image renderKnobStrip (int density)
 {
-    const int frames = 128, size = (int) frameSize;
+    const int frames = 128, size = (int) frameSize * density;
+    const float pixel = 1.0f / (float) density;
     Image strip (Image::ARGB, size, size * frames, true);
     Image::BitmapData data (strip, Image::BitmapData::writeOnly);
 
@@ -136,7 +137,7 @@ Image renderKnobStrip()
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
             {
-                const auto p = shadeKnob ((float) x + 0.5f, (float) y + 0.5f, angle);
+                const auto p = shadeKnob (((float) x + 0.5f) * pixel, ((float) y + 0.5f) * pixel, angle, pixel);
                 // Quantise the faint shadow tail to zero: keeps the strip compressible.
                 if (p.a < 1.5f / 255.0f)
                     continue;
@@ -151,10 +152,12 @@ Image renderKnobStrip()
 }
 
 // Two frames of a chrome bat-handle toggle switch seen from the front: lever down (off) and up (on).
-Image renderPowerToggle()
+Image renderPowerToggle (int density)
 {
-    Image img (Image::ARGB, 300, 600, true);
+    Image img (Image::ARGB, 300 * density, 600 * density, true);
     Graphics g (img);
+    if (density != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) density));
 
     for (int frame = 0; frame < 2; ++frame)
     {

@@ -33,12 +33,12 @@ void anodisedSheen (Graphics& g, float w, float h)
     g.fillRect (0.0f, 0.0f, w, h);
 }
 
-// Clears everything outside the plate's rounded outline.
-void trimCorners (Image& img, float corner)
+// Clears everything outside the plate's rounded outline (corner in image pixels at density 1).
+void trimCorners (Image& img, float corner, int density)
 {
     Path outside;
     outside.addRectangle (-2.0f, -2.0f, (float) img.getWidth() + 4.0f, (float) img.getHeight() + 4.0f);
-    outside.addRoundedRectangle (0.0f, 0.0f, (float) img.getWidth(), (float) img.getHeight(), corner);
+    outside.addRoundedRectangle (0.0f, 0.0f, (float) img.getWidth(), (float) img.getHeight(), corner * (float) density);
     outside.setUsingNonZeroWinding (false);
     cutOpenings (img, outside);
 }
@@ -108,15 +108,31 @@ void printKnob (Graphics& g, const KnobPrint& k, const std::vector<ScaleMark>& m
                        k.textH * 1.1f },
                      k.textH * 0.95f, Justification::centred, Colour (0xFFFFB020), true, 0.1f);
 }
+// Everything is drawn in the coordinates of the density-1 image; a denser image gets the scale
+// as the context's transform, so every line, letter and gradient lands on its finer pixels.
+void useDensity (Graphics& g, int density)
+{
+    if (density != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) density));
+}
+
+// Cuts openings given in density-1 coordinates.
+void cutOpenings (Image& img, Path openings, int density)
+{
+    if (density != 1)
+        openings.applyTransform (juce::AffineTransform::scale ((float) density));
+    KorvexArt::cutOpenings (img, openings);
+}
 } // namespace
 
 //==============================================================================
-Image renderTopStrip (const EditorGeometry& geo)
+Image renderTopStrip (const EditorGeometry& geo, int density)
 {
     const Canvas c { geo.top };
     const int w = (int) KorvexPanelLayout::topStripW, h = (int) KorvexPanelLayout::topStripH;
-    Image img = brushedMetal (w, h, Colour (0xFF24272C), 101, 1.1f, false);
+    Image img = brushedMetal (w, h, Colour (0xFF24272C), 101, 1.1f, false, density);
     Graphics g (img);
+    useDensity (g, density);
     anodisedSheen (g, (float) w, (float) h);
 
     // Machined grooves along both long edges, and the chamfered edge of the extrusion.
@@ -193,17 +209,18 @@ Image renderTopStrip (const EditorGeometry& geo)
 }
 
 //==============================================================================
-Image renderFrontPanel (const EditorGeometry& geo)
+Image renderFrontPanel (const EditorGeometry& geo, int density)
 {
     const Canvas c { geo.front };
     const int w = (int) KorvexPanelLayout::frontPanelW, h = (int) KorvexPanelLayout::frontPanelH;
     const float corner = c.l (6.0f);
-    Image img = brushedMetal (w, h, Colour (0xFF3A3E45), 202);
+    Image img = brushedMetal (w, h, Colour (0xFF3A3E45), 202, 1.0f, true, density);
     const auto& ch = geo.children;
     Path openings;
 
     {
         Graphics g (img);
+        useDensity (g, density);
         anodisedSheen (g, (float) w, (float) h);
         plateEdges (g, (float) w, (float) h, corner);
 
@@ -330,23 +347,24 @@ Image renderFrontPanel (const EditorGeometry& geo)
             drawScrew (g, c.p (s.x, s.y), c.l (4.6f), s.x * 0.01f + s.y * 0.02f);
     }
 
-    trimCorners (img, corner);
-    cutOpenings (img, openings);
+    trimCorners (img, corner, density);
+    cutOpenings (img, openings, density);
     return img;
 }
 
 //==============================================================================
-Image renderMeterBezel (const EditorGeometry& geo)
+Image renderMeterBezel (const EditorGeometry& geo, int density)
 {
     const Canvas c { geo.bezel };
     const int w = (int) KorvexPanelLayout::meterBezelW, h = (int) KorvexPanelLayout::meterBezelH;
     const float corner = c.l (6.0f);
-    Image img = brushedMetal (w, h, Colour (0xFF2D3035), 303);
+    Image img = brushedMetal (w, h, Colour (0xFF2D3035), 303, 1.0f, true, density);
     const auto& ch = geo.children;
     Path window;
 
     {
         Graphics g (img);
+        useDensity (g, density);
         anodisedSheen (g, (float) w, (float) h);
         plateEdges (g, (float) w, (float) h, corner);
 
@@ -378,23 +396,24 @@ Image renderMeterBezel (const EditorGeometry& geo)
             drawScrew (g, c.p (s.x, s.y), c.l (4.6f), s.x * 0.013f + s.y * 0.03f);
     }
 
-    trimCorners (img, corner);
-    cutOpenings (img, window);
+    trimCorners (img, corner, density);
+    cutOpenings (img, window, density);
     return img;
 }
 
 //==============================================================================
-Image renderBottomStrip (const EditorGeometry& geo)
+Image renderBottomStrip (const EditorGeometry& geo, int density)
 {
     const Canvas c { geo.bottom };
     const int w = (int) KorvexPanelLayout::bottomStripW, h = (int) KorvexPanelLayout::bottomStripH;
     const float corner = c.l (6.0f);
-    Image img = brushedMetal (w, h, Colour (0xFF373B42), 404);
+    Image img = brushedMetal (w, h, Colour (0xFF373B42), 404, 1.0f, true, density);
     const auto& ch = geo.children;
     Path openings;
 
     {
         Graphics g (img);
+        useDensity (g, density);
         anodisedSheen (g, (float) w, (float) h);
         plateEdges (g, (float) w, (float) h, corner);
         const Colour ink (0xFFDCDDD8);
@@ -473,8 +492,8 @@ Image renderBottomStrip (const EditorGeometry& geo)
             drawScrew (g, c.p (s.x, s.y), c.l (4.6f), s.x * 0.011f + s.y * 0.017f);
     }
 
-    trimCorners (img, corner);
-    cutOpenings (img, openings);
+    trimCorners (img, corner, density);
+    cutOpenings (img, openings, density);
     return img;
 }
 } // namespace korvex::KorvexArt

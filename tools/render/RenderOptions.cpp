@@ -19,7 +19,8 @@ constexpr OptionSpec optionSpecs[] = {
     { "--set", "-s", true },        { "--sidechain", "-c", true }, { "--bits", "-b", true },
     { "--block", "", true },        { "--force", "-f", false },    { "--overwrite", "", false },
     { "--quiet", "-q", false },     { "--no-progress", "", false }, { "--list", "-l", false },
-    { "--help", "-h", false },      { "--version", "-V", false },
+    { "--help", "-h", false },      { "--version", "-V", false },   { "--preset", "-p", true },
+    { "--list-presets", "", false }, { "--allow-truncated", "", false },
 };
 
 const OptionSpec* findOption (const juce::String& name)
@@ -46,7 +47,7 @@ ParsedArguments parseArguments (const juce::StringArray& args, const juce::File&
     auto& options = result.options;
     juce::StringArray positional;
     bool optionsEnded = false;
-    bool wantsHelp = false, wantsList = false, wantsVersion = false;
+    bool wantsHelp = false, wantsList = false, wantsVersion = false, wantsPresets = false;
 
     const auto fail = [&result] (const juce::String& message)
     {
@@ -115,6 +116,15 @@ ParsedArguments parseArguments (const juce::StringArray& args, const juce::File&
             else
                 options.settings.emplace_back (id, value.fromFirstOccurrenceOf ("=", false, false));
         }
+        else if (longName == "--preset")
+        {
+            if (value.trim().isEmpty())
+                fail ("--preset needs a preset name (see --list-presets)");
+            else if (options.preset.isNotEmpty())
+                fail ("--preset given twice; choose one and change single values with --set");
+            else
+                options.preset = value.trim();
+        }
         else if (longName == "--sidechain")
         {
             if (value.isEmpty())
@@ -142,15 +152,20 @@ ParsedArguments parseArguments (const juce::StringArray& args, const juce::File&
         else if (longName == "--overwrite")   options.overwrite = true;
         else if (longName == "--quiet")       options.quiet = true;
         else if (longName == "--no-progress") options.noProgress = true;
+        else if (longName == "--allow-truncated") options.allowTruncated = true;
         else if (longName == "--list")        wantsList = true;
         else if (longName == "--help")        wantsHelp = true;
         else if (longName == "--version")     wantsVersion = true;
+        else if (longName == "--list-presets") wantsPresets = true;
     }
 
-    // Help, version and the parameter list answer even when the rest is incomplete.
-    if (wantsHelp || wantsVersion || wantsList)
+    // Help, version and the lists answer even when the rest is incomplete.
+    if (wantsHelp || wantsVersion || wantsList || wantsPresets)
     {
-        options.action = wantsHelp ? Action::help : (wantsVersion ? Action::version : Action::listParameters);
+        options.action = wantsHelp ? Action::help
+                       : wantsVersion ? Action::version
+                       : wantsList ? Action::listParameters
+                                    : Action::listPresets;
         result.error = {};
         return result;
     }
@@ -188,6 +203,8 @@ mono or stereo; the output format follows OUTPUT's extension (.wav, .aif/.aiff, 
 and keeps INPUT's sample rate and length.
 
 Options:
+  -p, --preset NAME     start from a factory preset (name as --list-presets shows it,
+                        any case); --set values then change single parameters
   -s, --set ID=VALUE    set a parameter; repeat for several. Values use the parameter's
                         own texts: numbers within range, optionally with the unit
                         (input=18, attack=0.2ms), a ratio by text or index
@@ -201,9 +218,13 @@ Options:
   -f, --force           replace OUTPUT if it already exists
       --overwrite       allow OUTPUT to be INPUT (or the side-chain file) itself
       --block N         samples per processing block (default 512)
+      --allow-truncated render the part that is there of an INPUT or side-chain file
+                        that ends before the length its header states (damaged or cut
+                        short); without it such a file is an error
       --no-progress     no progress bar (it only appears when stderr is a terminal)
   -q, --quiet           do not print the summary
   -l, --list            list the parameters with their ranges and defaults
+      --list-presets    list the factory presets with their values
   -h, --help            show this help
   -V, --version         show the version
 
@@ -213,15 +234,18 @@ largest value, 0 to 1, and the share of blocks in which it reached 0.01 or more)
 taken from the processor's meter feeds, one reading per block.
 
 Exit status:
-  0  rendered (or help, list, version printed)
+  0  rendered (or help, a list, version printed)
   1  file problem: INPUT or the side-chain file missing, unreadable, not WAV/AIFF/FLAC,
-     not mono or stereo, or a different sample rate; OUTPUT cannot be written
-  2  usage problem: unknown option or parameter, a bad value, an unsupported extension
+     not mono or stereo, damaged or shorter than its header states, at an unusable or
+     a different sample rate; OUTPUT cannot be written, or the render was interrupted.
+     Nothing is written then: the output is only put in place once it is complete.
+  2  usage problem: unknown option, parameter or preset, a bad value, an unsupported extension
      or bit depth, or OUTPUT exists (use --force) or is INPUT (use --overwrite)
 
-Example:
+Examples:
   korvex-render demo/korvex-demo.flac out/demo-crushed.wav \
       --set input=18 --set ratio="All Buttons In" --set release=400
+  korvex-render demo/korvex-demo.flac out/demo-glue.wav --preset "Gentle Glue" --set input=8
 )";
 }
 } // namespace korvex::render

@@ -11,7 +11,7 @@ namespace korvex::render
 enum ExitCode : int
 {
     exitOk = 0,
-    exitIoError = 1, // a file missing, unreadable, not audio, or the output not writable
+    exitIoError = 1, // a file missing, unreadable, not audio, damaged or cut short, or the output not writable
     exitUsage = 2    // bad arguments, parameter values or format choices; refused overwrites
 };
 
@@ -20,6 +20,7 @@ enum class Action
     render,
     help,
     listParameters,
+    listPresets,
     version
 };
 
@@ -27,6 +28,7 @@ struct Options
 {
     Action action = Action::render;
     juce::File input, output, sideChain;                      // sideChain: default File() when not given
+    juce::String preset;                                      // factory preset name; empty for none
     std::vector<std::pair<juce::String, juce::String>> settings; // id, text, in command-line order
     int bits = 0;                                            // 0 keeps the input's depth
     int blockSize = 512;
@@ -34,6 +36,7 @@ struct Options
     bool force = false;     // allow replacing an existing output
     bool quiet = false;     // no summary
     bool noProgress = false;
+    bool allowTruncated = false; // render what can be read of a file that ends early
 
     bool hasSideChain() const { return sideChain != juce::File(); }
 };

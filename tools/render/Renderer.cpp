@@ -1,7 +1,10 @@
 #include "Renderer.h"
 
+#include "FactoryPresets.h"
+#include "InputCheck.h"
 #include "ParameterText.h"
 #include "Processor/KorvexAudioProcessor.h"
+#include "TemporaryFileGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,47 +50,103 @@ RenderOutcome failWith (int code, const juce::String& message)
     return outcome;
 }
 
-// Opens an audio file for reading, or explains why it cannot.
-std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file,
-                                                     const juce::String& role, juce::String& error)
+// Sample rates the renderer takes. Below 8 kHz the side-chain filter's highest cutoff
+// (500 Hz) and the processor's fixed time constants no longer mean what they say; above
+// 768 kHz nothing is recorded.
+constexpr double minSampleRate = 8000.0, maxSampleRate = 768000.0;
+
+juce::String rateText (double rate)
 {
+    if (std::abs (rate) < 1.0e12 && rate == std::floor (rate))
+        return juce::String ((juce::int64) rate);
+    return juce::String (rate, 3);
+}
+
+juce::String secondsText (juce::int64 samples, double sampleRate)
+{
+    return juce::String ((double) samples / sampleRate, 2) + " s (" + juce::String (samples) + " samples)";
+}
+
+// An input file opened for reading, with what it really holds.
+struct OpenedInput
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    WatchedInputStream* stream = nullptr; // owned by reader
+    InputExtent extent;
+    juce::String problem; // why the file is shorter than stated (cut short, damaged); empty if complete
+
+    // Samples to render from this file.
+    juce::int64 usable() const { return juce::jmin (extent.stated, extent.readable); }
+};
+
+// Opens an audio file for reading, or explains why it cannot.
+OpenedInput openReader (juce::AudioFormatManager& formats, const juce::File& file, const juce::String& role,
+                        juce::String& error)
+{
+    OpenedInput opened;
     const auto path = displayPath (file);
     if (! file.exists())
     {
         error = "cannot find the " + role + " file " + path.quoted();
-        return nullptr;
+        return {};
     }
     if (file.isDirectory())
     {
         error = "the " + role + " file " + path.quoted() + " is a folder";
-        return nullptr;
+        return {};
     }
 
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
+    auto fileStream = file.createInputStream();
+    if (fileStream == nullptr)
     {
         error = "cannot open the " + role + " file " + path.quoted() + " (no permission to read it?)";
-        return nullptr;
+        return {};
+    }
+    if (fileStream->getTotalLength() == 0)
+    {
+        error = "the " + role + " file " + path.quoted() + " is empty";
+        return {};
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    auto watched = std::make_unique<WatchedInputStream> (std::move (fileStream));
+    opened.stream = watched.get();
+    opened.reader.reset (formats.createReaderFor (std::move (watched)));
+    auto* reader = opened.reader.get();
     if (reader == nullptr)
     {
         error = "cannot read the " + role + " file " + path.quoted() + ": not a WAV, AIFF or FLAC file, or damaged";
-        return nullptr;
+        return {};
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = "the " + role + " file " + path.quoted() + " has " + juce::String ((int) reader->numChannels)
+        error = "the " + role + " file " + path.quoted() + " has " + juce::String (statedChannelCount (*reader))
                 + " channels; Korvex processes mono or stereo";
-        return nullptr;
+        return {};
     }
-    if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0)
+    if (! (reader->sampleRate >= minSampleRate && reader->sampleRate <= maxSampleRate))
     {
-        error = "the " + role + " file " + path.quoted() + " has no usable sample rate or length";
-        return nullptr;
+        error = "the " + role + " file " + path.quoted() + " states a sample rate of "
+                + rateText (reader->sampleRate) + " Hz; Korvex renders files from "
+                + juce::String (minSampleRate, 0) + " to " + juce::String (maxSampleRate, 0) + " Hz";
+        return {};
     }
-    return reader;
+    if (reader->lengthInSamples < 0)
+    {
+        error = "the " + role + " file " + path.quoted() + " has no usable length";
+        return {};
+    }
+
+    opened.extent = measureInput (file, *reader, *opened.stream);
+    const auto rate = reader->sampleRate;
+    if (opened.extent.readable < opened.extent.stated)
+        opened.problem = "the " + role + " file " + path.quoted() + " ends early: its header states "
+                         + secondsText (opened.extent.stated, rate) + " but it holds "
+                         + secondsText (opened.extent.readable, rate) + " (cut short or damaged)";
+    else if (opened.extent.decodeErrors > 0)
+        opened.problem = "the " + role + " file " + path.quoted() + " is damaged: "
+                         + juce::String (opened.extent.decodeErrors) + " FLAC decoding error"
+                         + (opened.extent.decodeErrors == 1 ? "" : "s");
+    return opened;
 }
 
 // Float samples to the left-justified 32-bit integers the writers take, rounded to the nearest
@@ -164,8 +223,18 @@ juce::AudioFormat* findOutputFormat (juce::AudioFormatManager& formats, const ju
 RenderOutcome renderFile (const Options& options, const ProgressCallback& progress)
 {
     KorvexAudioProcessor processor;
+    juce::String presetName;
 
-    // Parameters first: a typo in a value is reported before any file is touched.
+    // Parameters first: a typo in a preset name or a value is reported before any file is touched.
+    if (options.preset.isNotEmpty())
+    {
+        const auto* preset = presets::findPreset (presets::factoryPresets(), options.preset);
+        if (preset == nullptr)
+            return failWith (exitUsage, "no factory preset called " + options.preset.quoted()
+                                            + " (korvex-render --list-presets shows them)");
+        presets::applyPreset (processor, *preset);
+        presetName = preset->name;
+    }
     for (const auto& [id, text] : options.settings)
     {
         const auto error = setParameterFromText (processor, id, text);
@@ -185,18 +254,36 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
     summary.input = options.input;
     summary.output = options.output;
     summary.sideChain = options.sideChain;
+    summary.preset = presetName;
 
     juce::String error;
-    auto reader = openReader (formats, options.input, "input", error);
-    if (reader == nullptr)
+    auto input = openReader (formats, options.input, "input", error);
+    if (input.reader == nullptr)
         return failWith (exitIoError, error);
+    auto& reader = input.reader;
 
-    std::unique_ptr<juce::AudioFormatReader> scReader;
+    // A file shorter than it says is refused unless the user asked for what can be read.
+    const auto checkComplete = [&options, &summary] (const OpenedInput& opened) -> juce::String
+    {
+        if (opened.problem.isEmpty())
+            return {};
+        if (! options.allowTruncated)
+            return opened.problem + "; add --allow-truncated to render what can be read";
+        summary.notes.add (opened.problem + ": rendered what could be read");
+        return {};
+    };
+    if (const auto problem = checkComplete (input); problem.isNotEmpty())
+        return failWith (exitIoError, problem);
+
+    OpenedInput sideChainInput;
+    auto& scReader = sideChainInput.reader;
     if (options.hasSideChain())
     {
-        scReader = openReader (formats, options.sideChain, "side-chain", error);
+        sideChainInput = openReader (formats, options.sideChain, "side-chain", error);
         if (scReader == nullptr)
             return failWith (exitIoError, error);
+        if (const auto problem = checkComplete (sideChainInput); problem.isNotEmpty())
+            return failWith (exitIoError, problem);
         if (! juce::approximatelyEqual (scReader->sampleRate, reader->sampleRate))
             return failWith (exitIoError, "the side-chain file runs at " + juce::String (scReader->sampleRate, 0)
                                               + " Hz and the input at " + juce::String (reader->sampleRate, 0)
@@ -248,8 +335,10 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
     processor.prepareToPlay (sampleRate, blockSize);
 
     // Write into a temporary file beside the target; it replaces the target only when complete,
-    // so a failed render leaves any existing file (including the input) untouched.
+    // so a failed render leaves any existing file (including the input) untouched. The guard
+    // removes it on an interrupting signal too.
     juce::TemporaryFile temp (options.output);
+    const TemporaryFileGuard tempGuard (temp.getFile());
     auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
     if (! stream->openedOk())
         return failWith (exitIoError, "cannot write " + outPath + ": " + stream->getStatus().getErrorMessage()
@@ -269,7 +358,7 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
     summary.outputFormat = formatLabel (outputFormat->getFormatName(), bits, outputIsFloat);
     summary.sampleRate = sampleRate;
     summary.numChannels = numChannels;
-    summary.numSamples = reader->lengthInSamples;
+    summary.numSamples = input.usable();
 
     // One buffer for the whole run: main channels first, then the side chain, as processBlock expects.
     juce::AudioBuffer<float> buffer (numChannels + numScChannels, blockSize);
@@ -283,18 +372,23 @@ RenderOutcome renderFile (const Options& options, const ProgressCallback& progre
         intPointers.push_back (c.data());
     intPointers.push_back (nullptr); // the writer reads channel pointers up to a null
 
-    const auto total = reader->lengthInSamples;
+    const auto total = input.usable();
+    const auto scTotal = scReader != nullptr ? sideChainInput.usable() : 0;
     for (juce::int64 pos = 0; pos < total; pos += blockSize)
     {
         const int n = (int) juce::jmin ((juce::int64) blockSize, total - pos);
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n);
         block.clear();
 
-        if (! reader->read (block.getArrayOfWritePointers(), numChannels, pos, n))
-            return failWith (exitIoError, "reading the input file failed at sample " + juce::String (pos));
-        if (scReader != nullptr
-            && ! scReader->read (block.getArrayOfWritePointers() + numChannels, numScChannels, pos, n))
-            return failWith (exitIoError, "reading the side-chain file failed at sample " + juce::String (pos));
+        if (! reader->read (block.getArrayOfWritePointers(), numChannels, pos, n) || input.stream->sawShortRead())
+            return failWith (exitIoError, "reading the input file failed near sample " + juce::String (pos)
+                                              + ": it ends early or cannot be read");
+        // A shorter side-chain file is followed by silence.
+        if (const int scN = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, scTotal - pos); scN > 0)
+            if (! scReader->read (block.getArrayOfWritePointers() + numChannels, numScChannels, pos, scN)
+                || sideChainInput.stream->sawShortRead())
+                return failWith (exitIoError, "reading the side-chain file failed near sample " + juce::String (pos)
+                                                  + ": it ends early or cannot be read");
 
         processor.processBlock (block, midi);
 
@@ -366,6 +460,8 @@ juce::String formatSummary (const RenderSummary& s)
     out << row ("format", s.inputFormat + " -> " + s.outputFormat);
     if (s.sideChain != juce::File())
         out << row ("side chain", displayPath (s.sideChain));
+    if (s.preset.isNotEmpty())
+        out << row ("preset", s.preset);
     out << row ("settings", s.settings.isEmpty() ? juce::String ("all at defaults") : s.settings.joinIntoString (", "));
     out << row ("peak input", db (s.peakInputDb) + " dBFS");
     out << row ("peak output", db (s.peakOutputDb) + " dBFS");

@@ -12,6 +12,7 @@ namespace korvex::render
 struct RenderSummary
 {
     juce::File input, output, sideChain;
+    juce::String preset; // the factory preset started from, if any
     juce::String inputFormat, outputFormat; // "FLAC 24-bit", "WAV 32-bit float"
     double sampleRate = 0.0;
     int numChannels = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace korvex
 {
@@ -172,25 +173,35 @@ void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* co
             b.detector[v] = 0.0f;
     }
 
-    for (int v = 0; v < vectors; v += 4)
+    // One loop per detector source and filter choice, so none of them branches per vector.
+    const auto gainAndDetect = [&] (auto externalSource, auto filterFollows)
     {
-        const v4f raw = load (b.out + v);
-        g.inPeak = max (abs (raw), g.inPeak);
-        v4f x = raw * g.inputGain;
-        x = zeroUnless (isFinite (x), x);
-        store (b.x + v, x);
-
-        v4f d = x;
-        if (external)
+        for (int v = 0; v < vectors; v += 4)
         {
-            d = load (b.detector + v);
-            d = zeroUnless (isFinite (d), d);
+            const v4f raw = load (b.out + v);
+            g.inPeak = max (abs (raw), g.inPeak);
+            v4f x = raw * g.inputGain;
+            x = zeroUnless (isFinite (x), x);
+            store (b.x + v, x);
+
+            v4f d = x;
+            if constexpr (decltype (externalSource)::value)
+            {
+                d = load (b.detector + v);
+                d = zeroUnless (isFinite (d), d);
+            }
+            if constexpr (decltype (filterFollows)::value)
+                store (b.detector + v, d);
+            else
+                store (b.target + v, targetOf<allButtonsIn> (d, g.slope));
         }
-        if (filtered)
-            store (b.detector + v, d);
-        else
-            store (b.target + v, targetOf<allButtonsIn> (d, g.slope));
-    }
+    };
+    const std::true_type yes;
+    const std::false_type no;
+    if (external)
+        filtered ? gainAndDetect (yes, yes) : gainAndDetect (yes, no);
+    else
+        filtered ? gainAndDetect (no, yes) : gainAndDetect (no, no);
 
     if (filtered)
     {

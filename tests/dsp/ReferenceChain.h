@@ -1,7 +1,7 @@
 #pragma once
 
 // A plain, sample-by-sample transcription of Korvex's channel model, block chain and meter
-// feeds, written from the product description and kept deliberately naive (std::log10,
+// feeds, written from the formulas alone and kept deliberately naive (std::log10,
 // std::pow, std::tanh, the framework filter's processSample). The optimised processBlock is
 // checked against it; it shares no code with Source/.
 

@@ -73,6 +73,11 @@ const std::vector<Move>& moves()
         { "Clip On on, soft", "clipOn", 0.0f, 1.0f, { { "limit", 0.0f } } },
         { "Limit off", "limit", 1.0f, 0.0f },
         { "Limit on", "limit", 0.0f, 1.0f },
+        // With Output at +12 dB the clipper works hard, so its modes differ most.
+        { "Limit off, Output +12 dB", "limit", 1.0f, 0.0f, { { "output", 52.0f / 64.0f } } },
+        { "Limit on, Output +12 dB", "limit", 0.0f, 1.0f, { { "output", 52.0f / 64.0f } } },
+        { "Clip On off, soft, Output +12 dB", "clipOn", 1.0f, 0.0f, { { "limit", 0.0f }, { "output", 52.0f / 64.0f } } },
+        { "Clip On on, ceiling, Output +12 dB", "clipOn", 0.0f, 1.0f, { { "output", 52.0f / 64.0f } } },
         { "Ext SC on, no side chain", "externalSc", 0.0f, 1.0f },
         { "Ext SC off, no side chain", "externalSc", 1.0f, 0.0f },
     };

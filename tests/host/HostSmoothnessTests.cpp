@@ -40,6 +40,7 @@ struct Move
     const char* id;
     float from, to;                        // normalised
     std::vector<Setting> setUp = {};       // other parameters, set before the run
+    bool sideChain = false;                // a stereo side-chain bus playing 150 Hz at 0 dBFS
 };
 
 // Normalised positions: input -20..50 dB, output -40..24 dB, clip drive 0..24 dB, all linear;
@@ -80,6 +81,8 @@ const std::vector<Move>& moves()
         { "Clip On on, ceiling, Output +12 dB", "clipOn", 0.0f, 1.0f, { { "output", 52.0f / 64.0f } } },
         { "Ext SC on, no side chain", "externalSc", 0.0f, 1.0f },
         { "Ext SC off, no side chain", "externalSc", 1.0f, 0.0f },
+        { "Ext SC on, loud side chain", "externalSc", 0.0f, 1.0f, {}, true },
+        { "Ext SC off, loud side chain", "externalSc", 1.0f, 0.0f, {}, true },
     };
     return list;
 }
@@ -114,28 +117,65 @@ double largestStep (const juce::AudioBuffer<float>& b, int from, int to)
 class HostSmoothness : public PluginTest, public ::testing::WithParamInterface<Case>
 {
 protected:
+    juce::AudioPluginInstance* loadWithSideChain()
+    {
+        auto* plugin = loadUnprepared (Format::vst3, rate, blockSize);
+        if (plugin == nullptr)
+            return nullptr;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        if (! plugin->setBusesLayout (layout))
+        {
+            ADD_FAILURE() << "VST3 refused a stereo side chain";
+            return nullptr;
+        }
+        plugin->setRateAndBufferSizeDetails (rate, blockSize);
+        plugin->prepareToPlay (rate, blockSize);
+        prepared.push_back (plugin);
+        return plugin;
+    }
+
+    void TearDown() override
+    {
+        for (auto* p : prepared)
+            p->releaseResources();
+        prepared.clear();
+        PluginTest::TearDown();
+    }
+
+    std::vector<juce::AudioPluginInstance*> prepared;
+
     // Plays the sine, makes the move at the block boundary `before` samples after the starting
     // position was set, and returns the output from there on.
     juce::AudioBuffer<float> play (const Move& move, float levelDb)
     {
-        auto* plugin = load (Format::vst3, rate, blockSize);
+        auto* plugin = move.sideChain ? loadWithSideChain() : load (Format::vst3, rate, blockSize);
         if (plugin == nullptr)
             return {};
-        settle (*plugin, 4);
-
         const int length = warmUp + before + after;
+        const int channels = move.sideChain ? 4 : 2;
         const double w = juce::MathConstants<double>::twoPi * 1000.0 / rate;
         const double phase = juce::MathConstants<double>::halfPi - w * (warmUp + before);
         const float amplitude = juce::Decibels::decibelsToGain (levelDb);
-        juce::AudioBuffer<float> buffer (2, length);
-        for (int ch = 0; ch < 2; ++ch)
+        juce::AudioBuffer<float> buffer (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < length; ++i)
-                buffer.setSample (ch, i, amplitude * (float) std::sin (w * i + phase));
+                buffer.setSample (ch, i, ch < 2 ? amplitude * (float) std::sin (w * i + phase)
+                                                : (float) std::sin (w * 0.15 * i));
 
+        // In host blocks, every input channel (side chain included) given, in place.
+        EXPECT_EQ (plugin->getTotalNumInputChannels(), channels);
+        juce::MidiBuffer midi;
         const auto run = [&] (int start, int count)
         {
-            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, start, count);
-            process (*plugin, part);
+            for (int at = start; at < start + count; at += blockSize)
+            {
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, at,
+                                                juce::jmin (blockSize, start + count - at));
+                plugin->processBlock (block, midi);
+            }
         };
         run (0, warmUp);
         for (const auto& s : move.setUp)

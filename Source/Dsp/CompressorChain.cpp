@@ -174,13 +174,17 @@ void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* co
     }
 
     // One loop per detector source and filter choice, so none of them branches per vector.
+    // Group members live in locals for the loops: the stores through float pointers could
+    // alias them as far as the compiler knows, and it would reload them every vector.
+    const v4f inputGain = g.inputGain, slope = g.slope;
+    v4f inPeak = g.inPeak;
     const auto gainAndDetect = [&] (auto externalSource, auto filterFollows)
     {
         for (int v = 0; v < vectors; v += 4)
         {
             const v4f raw = load (b.out + v);
-            g.inPeak = max (abs (raw), g.inPeak);
-            v4f x = raw * g.inputGain;
+            inPeak = max (abs (raw), inPeak);
+            v4f x = raw * inputGain;
             x = zeroUnless (isFinite (x), x);
             store (b.x + v, x);
 
@@ -193,7 +197,7 @@ void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* co
             if constexpr (decltype (filterFollows)::value)
                 store (b.detector + v, d);
             else
-                store (b.target + v, targetOf<allButtonsIn> (d, g.slope));
+                store (b.target + v, targetOf<allButtonsIn> (d, slope));
         }
     };
     const std::true_type yes;
@@ -202,6 +206,7 @@ void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* co
         filtered ? gainAndDetect (yes, yes) : gainAndDetect (yes, no);
     else
         filtered ? gainAndDetect (no, yes) : gainAndDetect (no, no);
+    g.inPeak = inPeak;
 
     if (filtered)
     {
@@ -212,7 +217,7 @@ void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* co
                 b.detector[P * i + c] = highPass.process (b.detector[P * i + c]);
         }
         for (int v = 0; v < vectors; v += 4)
-            store (b.target + v, targetOf<allButtonsIn> (load (b.detector + v), g.slope));
+            store (b.target + v, targetOf<allButtonsIn> (load (b.detector + v), slope));
     }
 }
 
@@ -258,13 +263,15 @@ void recursionPhase (Group<P>& g, Buffers* ballistics, int ballisticsCount, Buff
 {
     v4f gr = g.gr, grPeak = g.grPeak;
     v4f dcIn = g.dcIn, dcOut = g.dcOut, lastClip = g.lastClip, activity = g.activity, clipPeak = g.clipPeak;
+    const v4f attackCoeff = g.attackCoeff, releaseCoeff = g.releaseCoeff, dcCoeff = g.dcCoeff;
+    const v4f outputGain = g.outputGain, drive = g.drive, activityDecay = g.activityDecay;
     const v4f ceiling = splat (Clipper::ceilingLevel);
 
     const auto ballisticsStep = [&] (int i)
     {
         float* at = ballistics->target + P * i;
         const v4f t = loadFirst<P> (at);
-        const v4f coeff = select (t > gr, g.attackCoeff, g.releaseCoeff);
+        const v4f coeff = select (t > gr, attackCoeff, releaseCoeff);
         gr = t + (gr - t) * coeff;
         grPeak = max (gr, grPeak);
         storeFirst<P> (at, gr);
@@ -273,15 +280,15 @@ void recursionPhase (Group<P>& g, Buffers* ballistics, int ballisticsCount, Buff
     const auto blockerStep = [&] (int i, bool fullCeiling)
     {
         const v4f w = loadFirst<P> (blocker->work + P * i);
-        const v4f blocked = w - dcIn + g.dcCoeff * dcOut;
+        const v4f blocked = w - dcIn + dcCoeff * dcOut;
         dcIn = w;
         dcOut = blocked;
-        v4f x = blocked * g.outputGain;
+        v4f x = blocked * outputGain;
 
         if constexpr (clip == Clip::ceiling)
         {
             const v4f p = x;
-            v4f o = clamp (p * g.drive, -ceiling, ceiling);
+            v4f o = clamp (p * drive, -ceiling, ceiling);
             if (fullCeiling)
             {
                 // Only a soft-mode lastClip can lift the two-sample peak above the ceiling;
@@ -290,8 +297,8 @@ void recursionPhase (Group<P>& g, Buffers* ballistics, int ballisticsCount, Buff
                 o = select (peak > ceiling, o * ceiling / peak, o);
             }
             lastClip = o;
-            x = o / g.drive;
-            activity = activityStep (activity, activityOf (p, x), g.activityDecay);
+            x = o / drive;
+            activity = activityStep (activity, activityOf (p, x), activityDecay);
             clipPeak = max (activity, clipPeak);
         }
         storeFirst<P> (blocker->out + P * i, x);

@@ -108,6 +108,7 @@ enum class Mode
     defaults,
     allButtonsInSoftClip,
     externalSideChain,
+    sideChainHighPass,
     powerOff
 };
 
@@ -128,6 +129,8 @@ void korvexProcessBlock (benchmark::State& state, Mode mode)
         setParameter (processor, "limit", 0.0f);
         setParameter (processor, "clipDrive", 6.0f);
     }
+    if (mode == Mode::sideChainHighPass)
+        setParameter (processor, "scCutoff", 120.0f);
     if (mode == Mode::powerOff)
         setParameter (processor, "power", 0.0f);
 
@@ -161,6 +164,7 @@ void juceCompressor (benchmark::State& state)
 BENCHMARK_CAPTURE (korvexProcessBlock, defaults, Mode::defaults);
 BENCHMARK_CAPTURE (korvexProcessBlock, allButtonsIn_softClip, Mode::allButtonsInSoftClip);
 BENCHMARK_CAPTURE (korvexProcessBlock, externalSideChain, Mode::externalSideChain);
+BENCHMARK_CAPTURE (korvexProcessBlock, sideChainHighPass, Mode::sideChainHighPass);
 BENCHMARK_CAPTURE (korvexProcessBlock, powerOff, Mode::powerOff);
 BENCHMARK (juceCompressor);
 

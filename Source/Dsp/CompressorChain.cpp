@@ -1,29 +1,17 @@
 #include "Dsp/CompressorChain.h"
 #include "Dsp/FastMath.h"
 
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <type_traits>
 
 namespace korvex
 {
-namespace
-{
-float dbToGain (float db) noexcept
-{
-    return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f;
-}
-} // namespace
-
 BlockSettings::BlockSettings (const params::Values& v, bool sideChainHasChannels) noexcept
     : ratioIndex (params::ratios::clampIndex (v.ratioIndex)),
-      inputGain (dbToGain (v.inputDb)),
-      outputGain (dbToGain (v.outputDb)),
-      driveGain (dbToGain (v.clipDriveDb)),
+      inputGain (decibelsToGain (v.inputDb)),
+      outputGain (decibelsToGain (v.outputDb)),
+      driveGain (decibelsToGain (v.clipDriveDb)),
       attackMs (std::clamp (v.attackMs, params::attack.minimum, params::attack.maximum)),
       releaseMs (std::clamp (v.releaseMs, params::release.minimum, params::release.maximum)),
       cutoffHz (v.scCutoffHz),
@@ -34,134 +22,81 @@ BlockSettings::BlockSettings (const params::Values& v, bool sideChainHasChannels
 {
 }
 
-float sampleLevelDb (float sample) noexcept
+Clipper::Mode BlockSettings::clipperMode() const noexcept
 {
-    const float u = std::abs (sample) + 0.00000001f;
-    return u > 0.0f ? std::max (20.0f * std::log10 (u), -100.0f) : -100.0f;
+    return clipOn ? (ceilingMode ? Clipper::Mode::ceiling : Clipper::Mode::soft) : Clipper::Mode::off;
 }
 
 void applySettings (FET1176Compressor& c, const BlockSettings& s) noexcept
 {
-    c.inputGain = s.inputGain;
-    c.outputGain = s.outputGain;
-
-    if (! approximatelyEqual (c.attackMs, s.attackMs))
-    {
-        c.attackMs = s.attackMs;
-        c.ratioValue = params::ratios::ratioFor (c.ratioIndex);
-        c.updateTimeCoeffs();
-    }
-
-    if (! approximatelyEqual (c.releaseMs, s.releaseMs))
-    {
-        c.releaseMs = s.releaseMs;
-        c.ratioValue = params::ratios::ratioFor (c.ratioIndex);
-        c.updateTimeCoeffs();
-    }
-
-    if (c.ratioIndex != s.ratioIndex)
-    {
-        c.ratioIndex = s.ratioIndex;
-        c.ratioValue = params::ratios::ratioFor (c.ratioIndex);
-        c.updateTimeCoeffs();
-    }
-
-    if (! approximatelyEqual (c.scCutoffHz, s.cutoffHz))
-    {
-        c.scCutoffHz = s.cutoffHz;
-        c.scCoeffsDirty = true;
-    }
-
-    c.clipEnabled = s.clipOn;
-    c.clipDriveGain = s.driveGain;
-    c.limitOn = s.ceilingMode;
+    c.setInputGain (s.inputGain);
+    c.setOutputGain (s.outputGain);
+    c.setTimes (s.attackMs, s.releaseMs);
+    c.setRatioIndex (s.ratioIndex);
+    c.setSideChainCutoff (s.cutoffHz);
+    c.setClipper (s.clipperMode(), s.driveGain);
+    c.setPower (s.powerOn);
 }
 
 namespace
 {
 using namespace simd;
+using Clip = Clipper::Mode;
 
-enum class Clip
-{
-    off,
-    soft,
-    ceiling
-};
-
-// The chain runs over chunks of up to this many samples, in phases: the stages without memory
-// (levels, gains, colouration, soft clipper) four lanes wide over the samples, the recursive
-// ones (side-chain filter, ballistics, DC blocker, clipper meter) one step per sample with one
-// channel per lane. The channels of a group are interleaved sample by sample in the chunk
-// buffers, so a four-lane vector holds two samples of two channels or four of one.
+// The fused fast path. The chain runs over chunks of up to chunkSize samples, in phases: the
+// stages without memory (levels, gains, colouration, soft clipper) four lanes wide over the
+// samples, the recursive ones (side-chain filter, ballistics, DC blocker, clipper activity) one
+// step per sample. The one or two channels of a group are interleaved sample by sample in the
+// chunk buffers, so a four-lane vector holds two samples of two channels or four of one, and a
+// recursion step holds one sample of each channel in its first P lanes.
 constexpr int chunkSize = 128;
 
-// One group of P channels (1 or 2). Settings are replicated to match the interleaving: lane L
-// belongs to channel L % P. State uses lanes 0 to P-1.
+// One group of P channels (1 or 2), loaded from the stages and handed back after the block.
+// Settings are replicated to match the interleaving: lane L belongs to channel L % P. State
+// uses lanes 0 to P-1.
 template <int P>
 struct Group
 {
-    v4f inputGain, outputGain, drive, attackCoeff, releaseCoeff, slope, colourBase, dcCoeff, ceiling;
-    v4f b0, b1, b2, a1, a2;
-    v4f gr, dcIn, dcOut, s1, s2, lastClip, meter;
-    v4f inPeak, outPeak, grPeak, clipPeak; // peak |x| at the level taps, peaks of gr and meter
+    FET1176Compressor* const* models;
+    v4f inputGain, outputGain, drive, attackCoeff, releaseCoeff, slope, dcCoeff, activityDecay;
+    v4f gr, dcIn, dcOut, lastClip, activity;
+    v4f inPeak, outPeak, grPeak, clipPeak; // peak |x| at the level taps, peaks of gr and activity
 
-    void load (FET1176Compressor* const* models) noexcept
+    explicit Group (FET1176Compressor* const* channels) noexcept : models (channels)
     {
-        std::memset (this, 0, sizeof (*this));
+        const v4f zero = splat (0.0f);
+        gr = dcIn = dcOut = lastClip = activity = inPeak = outPeak = grPeak = clipPeak = zero;
         for (int lane = 0; lane < 4; ++lane)
         {
             const auto& m = *models[lane % P];
-            inputGain[lane] = m.inputGain;
-            outputGain[lane] = m.outputGain;
-            drive[lane] = m.clipDriveGain;
-            attackCoeff[lane] = m.attackCoeff;
-            releaseCoeff[lane] = m.releaseCoeff;
-            slope[lane] = 1.0f - 1.0f / m.ratioValue;
-            colourBase[lane] = m.colourBase;
-            dcCoeff[lane] = m.dcCoeff;
-            ceiling[lane] = m.limitCeiling;
-            if (m.scFilterState() != nullptr)
-            {
-                const float* k = m.scFilter.coefficients->getRawCoefficients();
-                b0[lane] = k[0];
-                b1[lane] = k[1];
-                b2[lane] = k[2];
-                a1[lane] = k[3];
-                a2[lane] = k[4];
-            }
+            inputGain[lane] = m.getInputGain();
+            outputGain[lane] = m.getOutputGain();
+            drive[lane] = m.clipper.getDrive();
+            attackCoeff[lane] = m.ballistics.getAttackCoeff();
+            releaseCoeff[lane] = m.ballistics.getReleaseCoeff();
+            slope[lane] = m.gainComputer.getSlope();
+            dcCoeff[lane] = m.colour.getBlockerCoeff();
+            activityDecay[lane] = m.clipper.getActivityDecay();
         }
         for (int c = 0; c < P; ++c)
         {
             const auto& m = *models[c];
-            gr[c] = m.gainReductionDb;
-            dcIn[c] = m.dcPrevIn;
-            dcOut[c] = m.dcPrevOut;
-            lastClip[c] = m.lastClipOut;
-            meter[c] = m.clipMeter;
-            if (const float* state = m.scFilterState())
-            {
-                s1[c] = state[0];
-                s2[c] = state[1];
-            }
+            gr[c] = m.ballistics.getState().gainReductionDb;
+            dcIn[c] = m.colour.getState().previousIn;
+            dcOut[c] = m.colour.getState().previousOut;
+            lastClip[c] = m.clipper.getState().lastOut;
+            activity[c] = m.clipper.getState().activity;
         }
     }
 
-    void store (FET1176Compressor* const* models, bool allButtonsIn, BlockPeaks& peaks) const noexcept
+    void store (BlockPeaks& peaks) const noexcept
     {
         for (int c = 0; c < P; ++c)
         {
             auto& m = *models[c];
-            m.gainReductionDb = gr[c];
-            m.dcPrevIn = dcIn[c];
-            m.dcPrevOut = dcOut[c];
-            m.lastClipOut = lastClip[c];
-            m.clipMeter = meter[c];
-            m.colourAmount = std::clamp ((m.colourBase + gr[c] * (allButtonsIn ? 1.4f : 0.6f)) / 100.0f, 0.0f, 1.0f);
-            if (float* state = m.scFilterState())
-            {
-                state[0] = s1[c];
-                state[1] = s2[c];
-            }
+            m.ballistics.setState ({ gr[c] });
+            m.colour.setState ({ dcIn[c], dcOut[c] });
+            m.clipper.setState ({ lastClip[c], activity[c] });
         }
         float in = 0.0f, out = 0.0f, g = 0.0f, clip = 0.0f;
         for (int lane = 0; lane < 4; ++lane)
@@ -185,45 +120,15 @@ struct Group
     }
 };
 
-// One step of a recursive phase reads and writes the P interleaved values of one sample
-// (straight into and out of a register: a partial write then a full read of a stack vector
-// would stall on store forwarding).
-template <int P>
-inline v4f loadStep (const float* p) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (P == 2)
-        return (v4f) _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)));
-    else
-        return (v4f) _mm_load_ss (p);
-#else
-    v4f v = {};
-    std::memcpy (&v, p, sizeof (float) * P);
-    return v;
-#endif
-}
-
-template <int P>
-inline void storeStep (float* p, v4f v) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (P == 2)
-        _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd ((__m128) v));
-    else
-        _mm_store_ss (p, (__m128) v);
-#else
-    std::memcpy (p, &v, sizeof (float) * P);
-#endif
-}
-
-// Target gain reduction in dB from the detector signal.
+// Target gain reduction in dB from the detector signal (Detector and GainComputer, four lanes).
 template <bool allButtonsIn>
 inline v4f targetOf (v4f y, v4f slope) noexcept
 {
-    const v4f level = max (decibels (abs (y) + splat (1e-8f)), splat (-100.0f)) + splat (12.0f);
+    const v4f level = max (decibels (abs (y) + splat (levelOffset)), splat (levelFloorDb)) + splat (Detector::thresholdOffsetDb);
     v4f target = zeroUnless (level > splat (0.0f), level * slope);
     if constexpr (allButtonsIn)
-        target = target * (splat (1.0f) + splat (0.35f) * simd::tanh (splat (0.08f) * target));
+        target = target * (splat (1.0f) + splat (GainComputer::allButtonsInCurveDepth)
+                                              * simd::tanh (splat (GainComputer::allButtonsInCurveRate) * target));
     return target;
 }
 
@@ -240,13 +145,14 @@ struct Buffers
 
 // Input tap, input gain and detector up to the target gain reduction of every sample. A main
 // sample that is not finite after the input gain is processed as 0, a side-chain sample that is
-// not finite as silence.
-template <int P, bool allButtonsIn, bool filtered, bool external>
-void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* const* sideChain, int offset,
-                    int n) noexcept
+// not finite as silence (as FET1176Compressor::processSample does).
+template <int P, bool allButtonsIn>
+void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* const* sideChain, bool filtered,
+                    int offset, int n) noexcept
 {
     const int count = P * n;
     const int vectors = (count + 3) & ~3;
+    const bool external = sideChain != nullptr;
 
     // Interleave the input (zero padded, so the padding never becomes a peak).
     for (int i = 0; i < n; ++i)
@@ -254,7 +160,7 @@ void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* co
             b.out[P * i + c] = main[c][offset + i];
     for (int v = count; v < vectors; ++v)
         b.out[v] = 0.0f;
-    if constexpr (external)
+    if (external)
     {
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < P; ++c)
@@ -263,126 +169,135 @@ void detectorPhase (Group<P>& g, Buffers& b, float* const* main, const float* co
             b.detector[v] = 0.0f;
     }
 
-    for (int v = 0; v < vectors; v += 4)
+    // One loop per detector source and filter choice, so none of them branches per vector.
+    // Group members live in locals for the loops: the stores through float pointers could
+    // alias them as far as the compiler knows, and it would reload them every vector.
+    const v4f inputGain = g.inputGain, slope = g.slope;
+    v4f inPeak = g.inPeak;
+    const auto gainAndDetect = [&] (auto externalSource, auto filterFollows)
     {
-        const v4f raw = load (b.out + v);
-        g.inPeak = max (abs (raw), g.inPeak);
-        v4f x = raw * g.inputGain;
-        x = zeroUnless (isFinite (x), x);
-        std::memcpy (b.x + v, &x, sizeof (x));
-
-        v4f d = x;
-        if constexpr (external)
-        {
-            d = load (b.detector + v);
-            d = zeroUnless (isFinite (d), d);
-        }
-        if constexpr (filtered)
-            std::memcpy (b.detector + v, &d, sizeof (d));
-        else
-        {
-            const v4f t = targetOf<allButtonsIn> (d, g.slope);
-            std::memcpy (b.target + v, &t, sizeof (t));
-        }
-    }
-
-    if constexpr (filtered)
-    {
-        // Transposed direct form II in the framework filter's operation order.
-        v4f s1 = g.s1, s2 = g.s2;
-        for (int i = 0; i < n; ++i)
-        {
-            const v4f d = loadStep<P> (b.detector + P * i);
-            v4f y = g.b0 * d + s1;
-            s1 = (g.b1 * d) - (g.a1 * y) + s2;
-            s2 = (g.b2 * d) - (g.a2 * y);
-            // An enormous but finite detector input can overflow the state: read that as
-            // silence and start the filter afresh rather than carry NaN forever.
-            const v4i ok = isFinite (y);
-            y = zeroUnless (ok, y);
-            s1 = zeroUnless (ok, s1);
-            s2 = zeroUnless (ok, s2);
-            storeStep<P> (b.detector + P * i, y);
-        }
-        g.s1 = s1;
-        g.s2 = s2;
         for (int v = 0; v < vectors; v += 4)
         {
-            const v4f t = targetOf<allButtonsIn> (load (b.detector + v), g.slope);
-            std::memcpy (b.target + v, &t, sizeof (t));
+            const v4f raw = load (b.out + v);
+            inPeak = max (abs (raw), inPeak);
+            v4f x = raw * inputGain;
+            x = zeroUnless (isFinite (x), x);
+            store (b.x + v, x);
+
+            v4f d = x;
+            if constexpr (decltype (externalSource)::value)
+            {
+                d = load (b.detector + v);
+                d = zeroUnless (isFinite (d), d);
+            }
+            if constexpr (decltype (filterFollows)::value)
+                store (b.detector + v, d);
+            else
+                store (b.target + v, targetOf<allButtonsIn> (d, slope));
         }
+    };
+    const std::true_type yes;
+    const std::false_type no;
+    if (external)
+        filtered ? gainAndDetect (yes, yes) : gainAndDetect (yes, no);
+    else
+        filtered ? gainAndDetect (no, yes) : gainAndDetect (no, no);
+    g.inPeak = inPeak;
+
+    if (filtered)
+    {
+        for (int c = 0; c < P; ++c)
+        {
+            auto& highPass = g.models[c]->highPass;
+            for (int i = 0; i < n; ++i)
+                b.detector[P * i + c] = highPass.process (b.detector[P * i + c]);
+        }
+        for (int v = 0; v < vectors; v += 4)
+            store (b.target + v, targetOf<allButtonsIn> (load (b.detector + v), slope));
     }
 }
 
 // Gain and colouration, from the gain reduction the ballistics left in b.target.
-// gainReductionDb never drops below 0, so the depth is at least colourBase percent and the
-// colouration is always active.
+// The gain reduction never drops below 0, so the depth is at least FetColour::basePercent and
+// the colouration is always active.
 template <int P, bool allButtonsIn>
-void gainPhase (const Group<P>& g, Buffers& b, int n) noexcept
+void gainPhase (const Group<P>&, Buffers& b, int n) noexcept
 {
     const int vectors = (P * n + 3) & ~3;
-    const v4f colourPerDb = splat (allButtonsIn ? 1.4f : 0.6f);
+    const v4f percentPerDb = splat (allButtonsIn ? FetColour::percentPerDbAllButtonsIn : FetColour::percentPerDb);
     for (int v = 0; v < vectors; v += 4)
     {
         const v4f gr = load (b.target + v);
         v4f x = load (b.x + v);
         x = zeroUnless (gr < splat (100.0f), x * pow10 (splat (-0.05f) * gr));
-        const v4f colour = clamp ((g.colourBase + gr * colourPerDb) / splat (100.0f), splat (0.0f), splat (1.0f));
-        const v4f xc = clamp (x, splat (-2.5f), splat (2.5f));
-        v4f w = x + splat (0.15f) * colour * xc * xc - splat (0.08f) * colour * xc * xc * xc;
-        // Bounded so the DC blocker's state cannot overflow (|state| < 2 * bound / (1 - dcCoeff)),
-        // whatever enormous values arrive: only samples above +680 dBFS are touched.
-        w = clamp (w, splat (-1.0e34f), splat (1.0e34f));
-        std::memcpy (b.work + v, &w, sizeof (w));
+        const v4f depth = clamp ((splat (FetColour::basePercent) + gr * percentPerDb) / splat (100.0f), splat (0.0f), splat (1.0f));
+        const v4f xc = clamp (x, splat (-FetColour::inputLimit), splat (FetColour::inputLimit));
+        v4f w = x + splat (FetColour::evenAmount) * depth * xc * xc - splat (FetColour::oddAmount) * depth * xc * xc * xc;
+        w = clamp (w, splat (-FetColour::blockerInputLimit), splat (FetColour::blockerInputLimit));
+        store (b.work + v, w);
     }
+}
+
+// How much the clipper lowered one sample (p in, x out), 0 to 1; and the activity envelope's
+// step: it jumps up to a new activity and otherwise decays.
+inline v4f activityOf (v4f p, v4f x) noexcept
+{
+    return clamp ((abs (p) - abs (x)) * splat (Clipper::activityScale), splat (0.0f), splat (1.0f));
+}
+
+inline v4f activityStep (v4f activity, v4f a, v4f decay) noexcept
+{
+    return select (a > activity, a, activity * decay);
 }
 
 // The two long recursions, interleaved so that their latencies overlap: the ballistics of one
 // chunk (target to gain reduction, in place in b.target) and the DC blocker, output gain and
-// ceiling with its meter of the chunk before (b.work to b.out).
+// ceiling with its activity of the chunk before (b.work to b.out).
 template <int P, Clip clip>
 void recursionPhase (Group<P>& g, Buffers* ballistics, int ballisticsCount, Buffers* blocker, int blockerCount,
                      bool fullCeilingFirst) noexcept
 {
     v4f gr = g.gr, grPeak = g.grPeak;
-    v4f dcIn = g.dcIn, dcOut = g.dcOut, lastClip = g.lastClip, meter = g.meter, clipPeak = g.clipPeak;
+    v4f dcIn = g.dcIn, dcOut = g.dcOut, lastClip = g.lastClip, activity = g.activity, clipPeak = g.clipPeak;
+    const v4f attackCoeff = g.attackCoeff, releaseCoeff = g.releaseCoeff, dcCoeff = g.dcCoeff;
+    const v4f outputGain = g.outputGain, drive = g.drive, activityDecay = g.activityDecay;
+    const v4f ceiling = splat (Clipper::ceilingLevel);
 
     const auto ballisticsStep = [&] (int i)
     {
         float* at = ballistics->target + P * i;
-        const v4f t = loadStep<P> (at);
-        const v4f coeff = select (t > gr, g.attackCoeff, g.releaseCoeff);
+        const v4f t = loadFirst<P> (at);
+        const v4f coeff = select (t > gr, attackCoeff, releaseCoeff);
         gr = t + (gr - t) * coeff;
         grPeak = max (gr, grPeak);
-        storeStep<P> (at, gr);
+        storeFirst<P> (at, gr);
     };
 
     const auto blockerStep = [&] (int i, bool fullCeiling)
     {
-        const v4f w = loadStep<P> (blocker->work + P * i);
-        const v4f blocked = w - dcIn + g.dcCoeff * dcOut;
+        const v4f w = loadFirst<P> (blocker->work + P * i);
+        const v4f blocked = w - dcIn + dcCoeff * dcOut;
         dcIn = w;
         dcOut = blocked;
-        v4f x = blocked * g.outputGain;
+        v4f x = blocked * outputGain;
 
         if constexpr (clip == Clip::ceiling)
         {
             const v4f p = x;
-            v4f o = clamp (p * g.drive, -g.ceiling, g.ceiling);
+            v4f o = clamp (p * drive, -ceiling, ceiling);
             if (fullCeiling)
             {
-                // Only a soft-mode lastClipOut can lift the two-sample peak above the ceiling;
+                // Only a soft-mode lastClip can lift the two-sample peak above the ceiling;
                 // after one ceiling sample it is back within it.
                 const v4f peak = max (abs (o), abs ((lastClip + o) / splat (2.0f)));
-                o = select (peak > g.ceiling, o * g.ceiling / peak, o);
+                o = select (peak > ceiling, o * ceiling / peak, o);
             }
             lastClip = o;
-            x = o / g.drive;
-            const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
-            meter = select (a > meter, a, meter * splat (0.995f));
-            clipPeak = max (meter, clipPeak);
+            x = o / drive;
+            activity = activityStep (activity, activityOf (p, x), activityDecay);
+            clipPeak = max (activity, clipPeak);
         }
-        storeStep<P> (blocker->out + P * i, x);
+        storeFirst<P> (blocker->out + P * i, x);
     };
 
     int iBallistics = 0, iBlocker = 0;
@@ -403,11 +318,11 @@ void recursionPhase (Group<P>& g, Buffers* ballistics, int ballisticsCount, Buff
     g.dcIn = dcIn;
     g.dcOut = dcOut;
     g.lastClip = lastClip;
-    g.meter = meter;
+    g.activity = activity;
     g.clipPeak = clipPeak;
 }
 
-// Soft clipper and its meter (the soft mode), then the output tap and de-interleaving.
+// Soft clipper and its activity (the soft mode), then the output tap and de-interleaving.
 template <int P, Clip clip>
 void outputPhase (Group<P>& g, Buffers& b, float* const* main, int offset, int n) noexcept
 {
@@ -421,25 +336,23 @@ void outputPhase (Group<P>& g, Buffers& b, float* const* main, int offset, int n
             const v4f p = load (b.out + v);
             const v4f o = simd::tanh (p * g.drive);
             const v4f x = o / g.drive;
-            const v4f a = clamp ((abs (p) - abs (x)) * splat (2.5f), splat (0.0f), splat (1.0f));
-            std::memcpy (b.work + v, &o, sizeof (o));
-            std::memcpy (b.out + v, &x, sizeof (x));
-            std::memcpy (b.activity + v, &a, sizeof (a));
+            store (b.work + v, o);
+            store (b.out + v, x);
+            store (b.activity + v, activityOf (p, x));
         }
-        v4f meter = g.meter, clipPeak = g.clipPeak;
+        v4f activity = g.activity, clipPeak = g.clipPeak;
         for (int i = 0; i < n; ++i)
         {
-            const v4f a = loadStep<P> (b.activity + P * i);
-            meter = select (a > meter, a, meter * splat (0.995f));
-            clipPeak = max (meter, clipPeak);
+            activity = activityStep (activity, loadFirst<P> (b.activity + P * i), g.activityDecay);
+            clipPeak = max (activity, clipPeak);
         }
-        g.meter = meter;
+        g.activity = activity;
         g.clipPeak = clipPeak;
-        g.lastClip = loadStep<P> (b.work + P * (n - 1));
+        g.lastClip = loadFirst<P> (b.work + P * (n - 1));
     }
     else if constexpr (clip == Clip::off)
     {
-        g.clipPeak = max (g.meter, g.clipPeak);
+        g.clipPeak = max (g.activity, g.clipPeak);
     }
 
     v4f peak = g.outPeak;
@@ -448,7 +361,7 @@ void outputPhase (Group<P>& g, Buffers& b, float* const* main, int offset, int n
         peak = max (abs (load (b.out + v)), peak);
     for (; v < count; ++v)
     {
-        v4f tail = {};
+        v4f tail = splat (0.0f);
         tail[v % 4] = b.out[v];
         peak = max (abs (tail), peak);
     }
@@ -460,14 +373,14 @@ void outputPhase (Group<P>& g, Buffers& b, float* const* main, int offset, int n
 
 // Chunk by chunk, two chunks in flight: while the DC blocker runs over chunk k, the ballistics
 // run over chunk k + 1.
-template <int P, bool allButtonsIn, bool filtered, bool external, Clip clip>
-void runBlock (Group<P>& g, float* const* main, const float* const* sideChain, int numSamples,
+template <int P, bool allButtonsIn, Clip clip>
+void runBlock (Group<P>& g, float* const* main, const float* const* sideChain, bool filtered, int numSamples,
                bool fullCeilingFirst) noexcept
 {
     Buffers buffers[2];
     const auto chunkLength = [numSamples] (int offset) { return std::max (0, std::min (chunkSize, numSamples - offset)); };
 
-    detectorPhase<P, allButtonsIn, filtered, external> (g, buffers[0], main, sideChain, 0, chunkLength (0));
+    detectorPhase<P, allButtonsIn> (g, buffers[0], main, sideChain, filtered, 0, chunkLength (0));
     recursionPhase<P, clip> (g, &buffers[0], chunkLength (0), nullptr, 0, false);
     gainPhase<P, allButtonsIn> (g, buffers[0], chunkLength (0));
 
@@ -480,7 +393,7 @@ void runBlock (Group<P>& g, float* const* main, const float* const* sideChain, i
         const int nextN = chunkLength (offset + chunkSize);
 
         if (nextN > 0)
-            detectorPhase<P, allButtonsIn, filtered, external> (g, next, main, sideChain, offset + chunkSize, nextN);
+            detectorPhase<P, allButtonsIn> (g, next, main, sideChain, filtered, offset + chunkSize, nextN);
         recursionPhase<P, clip> (g, &next, nextN, &current, n, fullCeilingFirst && offset == 0);
         outputPhase<P, clip> (g, current, main, offset, n);
         if (nextN > 0)
@@ -488,66 +401,47 @@ void runBlock (Group<P>& g, float* const* main, const float* const* sideChain, i
     }
 }
 
-template <int P, bool allButtonsIn, bool filtered, bool external>
-void runClip (Group<P>& g, Clip clip, float* const* main, const float* const* sc, int n, bool fullCeilingFirst) noexcept
+// Specialised on what changes the inner loops: the group width, the All Buttons In curve and
+// colour slope, and the clipper mode. The side-chain filter and the detector source are runtime
+// choices per chunk.
+template <int P, bool allButtonsIn>
+void runClipper (Group<P>& g, Clip clip, float* const* main, const float* const* sc, bool filtered, int n,
+                 bool fullCeilingFirst) noexcept
 {
     switch (clip)
     {
-        case Clip::off:     runBlock<P, allButtonsIn, filtered, external, Clip::off> (g, main, sc, n, false); break;
-        case Clip::soft:    runBlock<P, allButtonsIn, filtered, external, Clip::soft> (g, main, sc, n, false); break;
-        case Clip::ceiling: runBlock<P, allButtonsIn, filtered, external, Clip::ceiling> (g, main, sc, n, fullCeilingFirst); break;
+        case Clip::off:     runBlock<P, allButtonsIn, Clip::off> (g, main, sc, filtered, n, false); break;
+        case Clip::soft:    runBlock<P, allButtonsIn, Clip::soft> (g, main, sc, filtered, n, false); break;
+        case Clip::ceiling: runBlock<P, allButtonsIn, Clip::ceiling> (g, main, sc, filtered, n, fullCeilingFirst); break;
     }
 }
 
 template <int P>
-void runGroup (FET1176Compressor* const* models, bool external, float* const* main, const float* const* sc,
-               int n, BlockPeaks& peaks) noexcept
+void runGroup (FET1176Compressor* const* models, float* const* main, const float* const* sc, int n,
+               BlockPeaks& peaks) noexcept
 {
     const auto& first = *models[0];
-    const bool allButtonsIn = params::ratios::isAllButtonsIn (first.ratioIndex);
-    const bool filtered = ! first.scFilterBypassed && first.scFilterState() != nullptr;
+    const bool filtered = ! first.highPass.isBypassed();
+    const Clip clip = first.clipper.getMode();
 
-    Clip clip = Clip::off;
     bool fullCeilingFirst = false;
-    if (first.clipEnabled)
-    {
-        clip = first.limitOn ? Clip::ceiling : Clip::soft;
-        for (int c = 0; c < P; ++c)
-            if (std::abs (models[c]->lastClipOut) > models[c]->limitCeiling)
-                fullCeilingFirst = true;
-    }
+    for (int c = 0; c < P; ++c)
+        if (std::abs (models[c]->clipper.getState().lastOut) > Clipper::ceilingLevel)
+            fullCeilingFirst = true;
 
-    Group<P> g;
-    g.load (models);
-
-    if (allButtonsIn)
-    {
-        if (filtered)
-            external ? runClip<P, true, true, true> (g, clip, main, sc, n, fullCeilingFirst)
-                     : runClip<P, true, true, false> (g, clip, main, sc, n, fullCeilingFirst);
-        else
-            external ? runClip<P, true, false, true> (g, clip, main, sc, n, fullCeilingFirst)
-                     : runClip<P, true, false, false> (g, clip, main, sc, n, fullCeilingFirst);
-    }
+    Group<P> g (models);
+    if (first.gainComputer.isAllButtonsIn())
+        runClipper<P, true> (g, clip, main, sc, filtered, n, fullCeilingFirst);
     else
-    {
-        if (filtered)
-            external ? runClip<P, false, true, true> (g, clip, main, sc, n, fullCeilingFirst)
-                     : runClip<P, false, true, false> (g, clip, main, sc, n, fullCeilingFirst);
-        else
-            external ? runClip<P, false, false, true> (g, clip, main, sc, n, fullCeilingFirst)
-                     : runClip<P, false, false, false> (g, clip, main, sc, n, fullCeilingFirst);
-    }
-
-    g.store (models, allButtonsIn, peaks);
+        runClipper<P, false> (g, clip, main, sc, filtered, n, fullCeilingFirst);
+    g.store (peaks);
 }
 
 // The loop shape of a channel: channels that agree can share one pass.
 bool sameShape (const FET1176Compressor& a, const FET1176Compressor& b) noexcept
 {
-    return a.ratioIndex == b.ratioIndex && a.scFilterBypassed == b.scFilterBypassed
-        && (a.scFilterState() == nullptr) == (b.scFilterState() == nullptr) && a.clipEnabled == b.clipEnabled
-        && a.limitOn == b.limitOn;
+    return a.gainComputer.getRatioIndex() == b.gainComputer.getRatioIndex()
+        && a.highPass.isBypassed() == b.highPass.isBypassed() && a.clipper.getMode() == b.clipper.getMode();
 }
 
 // Power off: the samples stay untouched and only the level taps move.
@@ -566,6 +460,31 @@ void measureBypassed (const float* samples, int n, BlockPeaks& peaks) noexcept
     peaks.inputDb = std::max (peaks.inputDb, level);
     peaks.outputDb = std::max (peaks.outputDb, level);
 }
+
+// While a setting moves: the channel's own per-sample chain, with the power crossfade.
+void runMoving (FET1176Compressor& m, float* samples, const float* sideChain, int n, BlockPeaks& peaks) noexcept
+{
+    const auto fold = [] (float& peak, float v) { peak = v > peak ? v : peak; }; // NaN never wins
+    float in = 0.0f, out = 0.0f, gr = 0.0f, activity = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = samples[i];
+        fold (in, std::abs (x));
+        const bool bypassed = m.isBypassed();
+        const float y = m.processSampleWithPower (x, sideChain != nullptr ? sideChain[i] : 0.0f, sideChain != nullptr);
+        samples[i] = y;
+        fold (out, std::abs (y));
+        if (! bypassed)
+        {
+            fold (gr, m.ballistics.getGainReductionDb());
+            fold (activity, m.clipper.getActivity());
+        }
+    }
+    peaks.inputDb = std::max (peaks.inputDb, sampleLevelDb (in));
+    peaks.outputDb = std::max (peaks.outputDb, sampleLevelDb (out));
+    peaks.gainReductionDb = std::max (peaks.gainReductionDb, gr);
+    peaks.clipActivity = std::max (peaks.clipActivity, activity);
+}
 } // namespace
 
 void processChannels (FET1176Compressor* const* models, int numChannels, const BlockSettings& s,
@@ -575,38 +494,38 @@ void processChannels (FET1176Compressor* const* models, int numChannels, const B
     if (numSamples <= 0)
         return;
 
-    if (! s.powerOn)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            measureBypassed (samples[ch], numSamples, peaks);
-        return;
-    }
-
-    // A new cutoff is designed at the first sample processed with power on.
-    for (int ch = 0; ch < numChannels; ++ch)
-        if (models[ch]->scCoeffsDirty)
-            models[ch]->updateScCoeffs();
-
     const bool external = s.externalDetector && sideChains != nullptr;
     int ch = 0;
     while (ch < numChannels)
     {
-        const bool pair = ch + 1 < numChannels && sameShape (*models[ch], *models[ch + 1])
-                       && (! external || sideChains[ch + 1] != nullptr);
-        if (external && sideChains[ch] == nullptr)
+        auto& m = *models[ch];
+        const float* const* sc = external ? sideChains + ch : nullptr;
+        if (m.isBypassed())
         {
-            ++ch; // cannot happen: an external detector implies a source for every channel
+            measureBypassed (samples[ch], numSamples, peaks);
+            ++ch;
             continue;
         }
-        const float* const* sc = external ? sideChains + ch : nullptr;
-        if (pair)
+
+        // A new cutoff is designed at the first sample processed with power on.
+        m.highPass.designIfNeeded();
+        if (! m.isSteady())
         {
-            runGroup<2> (models + ch, external, samples + ch, sc, numSamples, peaks);
+            runMoving (m, samples[ch], sc != nullptr ? sc[0] : nullptr, numSamples, peaks);
+            ++ch;
+            continue;
+        }
+
+        if (ch + 1 < numChannels && models[ch + 1]->isSteady() && ! models[ch + 1]->isBypassed()
+            && sameShape (m, *models[ch + 1]))
+        {
+            models[ch + 1]->highPass.designIfNeeded();
+            runGroup<2> (models + ch, samples + ch, sc, numSamples, peaks);
             ch += 2;
         }
         else
         {
-            runGroup<1> (models + ch, external, samples + ch, sc, numSamples, peaks);
+            runGroup<1> (models + ch, samples + ch, sc, numSamples, peaks);
             ch += 1;
         }
     }

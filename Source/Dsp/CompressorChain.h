@@ -23,6 +23,8 @@ struct BlockSettings
 
     BlockSettings() = default;
     BlockSettings (const params::Values& values, bool sideChainHasChannels) noexcept;
+
+    Clipper::Mode clipperMode() const noexcept;
 };
 
 // Block peaks gathered over every main channel, published as the meter feeds.
@@ -34,15 +36,12 @@ struct BlockPeaks
     float clipActivity = 0.0f;
 };
 
-// Level of one sample in dBFS, floored at -100; NaN reads as -100.
-float sampleLevelDb (float sample) noexcept;
-
 // Brings a channel's settings up to the block's values; recomputes coefficients only on change.
 void applySettings (FET1176Compressor& channel, const BlockSettings& settings) noexcept;
 
 // Runs the chain over numChannels channels in place, each with its model; folds the block peaks.
-// sideChains holds each channel's side-chain source (or is null when there is none); it is
-// read only when settings.externalDetector is set. Every model must have been prepared.
+// sideChains holds each channel's side-chain source (every entry set) or is null when there is
+// none; it is read only when settings.externalDetector is set. Every model must have been prepared.
 void processChannels (FET1176Compressor* const* models, int numChannels, const BlockSettings& settings,
                       float* const* samples, const float* const* sideChains, int numSamples,
                       BlockPeaks& peaks) noexcept;

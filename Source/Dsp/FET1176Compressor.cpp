@@ -1,148 +1,112 @@
 #include "Dsp/FET1176Compressor.h"
 
-#include "Processor/ParameterTable.h"
-
-#include <cmath>
-#include <limits>
-
 namespace korvex
 {
-bool approximatelyEqual (float a, float b) noexcept
+FET1176Compressor::FET1176Compressor()
 {
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-
-    const auto diff = std::abs (a - b);
-    return diff <= std::numeric_limits<float>::min()
-        || diff <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<float>::epsilon();
+    updateTimes();
 }
 
-float dcBlockerCoeff (double sampleRate) noexcept
-{
-    return std::exp (-125.66371f / static_cast<float> (sampleRate));
-}
-
-namespace
-{
-// The block loop runs the side-chain biquad inline, on the framework filter's own delay
-// elements, so that the filter stays the one source of its state. The filter keeps them
-// private; an explicit instantiation may name private members, which is the standard way to
-// reach them without changing the framework.
-using SideChainFilter = juce::dsp::IIR::Filter<float>;
-
-struct FilterStateMember
-{
-    using Type = float* SideChainFilter::*;
-    friend Type memberPointer (FilterStateMember);
-};
-
-struct FilterOrderMember
-{
-    using Type = size_t SideChainFilter::*;
-    friend Type memberPointer (FilterOrderMember);
-};
-
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wnon-template-friend"
-#endif
-template <typename Tag, typename Tag::Type member>
-struct MemberAccess
-{
-    friend typename Tag::Type memberPointer (Tag) { return member; }
-};
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic pop
-#endif
-
-template struct MemberAccess<FilterStateMember, &SideChainFilter::state>;
-template struct MemberAccess<FilterOrderMember, &SideChainFilter::order>;
-} // namespace
-
-float* FET1176Compressor::scFilterState() noexcept
-{
-    if (scFilter.*memberPointer (FilterOrderMember {}) != 2)
-        return nullptr;
-    return scFilter.*memberPointer (FilterStateMember {});
-}
-
-const float* FET1176Compressor::scFilterState() const noexcept
-{
-    return const_cast<FET1176Compressor*> (this)->scFilterState();
-}
-
-void FET1176Compressor::updateTimeCoeffs() noexcept
-{
-    const bool allButtonsIn = params::ratios::isAllButtonsIn (ratioIndex);
-    const float attackScale = allButtonsIn ? params::ratios::allButtonsInAttackScale : 1.0f;
-    const float releaseScale = allButtonsIn ? params::ratios::allButtonsInReleaseScale : 1.0f;
-
-    const float a = attackMs * attackScale;
-    const float attackSeconds = a > 0.001f ? a * 0.001f : 0.000001f;
-    const float r = releaseMs * releaseScale;
-    const float releaseSeconds = r > 5.0f ? r * 0.001f : 0.005f;
-
-    const auto rate = static_cast<float> (sampleRate);
-    attackCoeff = std::exp (-1.0f / (attackSeconds * rate));
-    releaseCoeff = std::exp (-1.0f / (releaseSeconds * rate));
-}
-
-void FET1176Compressor::updateScCoeffs() noexcept
-{
-    scFilterBypassed = scCutoffHz <= 20.01f;
-
-    const auto rate = static_cast<float> (sampleRate);
-    const auto nyquistLimit = static_cast<float> (0.45 * sampleRate);
-    const float fc = scCutoffHz < 20.0f ? 20.0f : std::min (scCutoffHz, nyquistLimit);
-
-    const float k = std::tan (juce::MathConstants<float>::pi * fc / rate);
-    const float root2 = juce::MathConstants<float>::sqrt2;
-    const float n = 1.0f / (1.0f + root2 * k + k * k);
-
-    const float b0 = n;
-    const float b1 = -2.0f * n;
-    const float b2 = n;
-    const float a1 = 2.0f * n * (k * k - 1.0f);
-    const float a2 = n * (1.0f - root2 * k + k * k);
-
-    auto& coeffs = scFilter.coefficients;
-    if (coeffs == nullptr || coeffs->coefficients.size() != 5)
-    {
-        // First design after construction: the filter grows from its first-order default.
-        // prepare() does this, so the audio thread only ever takes the branch below.
-        coeffs = new juce::dsp::IIR::Coefficients<float> (b0, b1, b2, 1.0f, a1, a2);
-    }
-    else
-    {
-        auto* raw = coeffs->coefficients.getRawDataPointer();
-        raw[0] = b0;
-        raw[1] = b1;
-        raw[2] = b2;
-        raw[3] = a1;
-        raw[4] = a2;
-    }
-
-    scCoeffsDirty = false;
-}
-
-void FET1176Compressor::prepare (double newSampleRate, float newDcCoeff)
+void FET1176Compressor::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    gainReductionDb = 0.0f;
-    dcCoeff = newDcCoeff;
-    dcPrevIn = 0.0f;
-    dcPrevOut = 0.0f;
-    clipMeter = 0.0f;
-    lastClipOut = 0.0f;
+    highPass.prepare (sampleRate);
+    ballistics.prepare (sampleRate);
+    colour.prepare (sampleRate);
+    clipper.prepare (sampleRate);
+    const int gainRamp = Ramp::samplesFor (gainRampSeconds, sampleRate);
+    const auto steepest = static_cast<float> (gainRampDecibelsPerSecond / sampleRate);
+    inputGain.setLength (gainRamp, steepest);
+    outputGain.setLength (gainRamp, steepest);
+    wet.setLength (Ramp::samplesFor (powerFadeSeconds, sampleRate));
+    updateTimes();
+}
 
-    scCoeffsDirty = true;
-    updateScCoeffs();
-    // Sizes the filter's state for second order here, off the audio thread, and clears it.
-    scFilter.reset();
+void FET1176Compressor::reset() noexcept
+{
+    highPass.reset();
+    ballistics.reset();
+    colour.reset();
+    clipper.reset();
+}
 
-    if (ratioIndex >= 0 && ratioIndex < params::ratios::count)
-        ratioValue = params::ratios::values[(size_t) ratioIndex];
+void FET1176Compressor::setTimes (float newAttackMs, float newReleaseMs) noexcept
+{
+    bool changed = false;
+    if (! approximatelyEqual (attackMs, newAttackMs))
+    {
+        attackMs = newAttackMs;
+        changed = true;
+    }
+    if (! approximatelyEqual (releaseMs, newReleaseMs))
+    {
+        releaseMs = newReleaseMs;
+        changed = true;
+    }
+    if (changed)
+        updateTimes();
+}
 
-    updateTimeCoeffs();
+void FET1176Compressor::setRatioIndex (int index) noexcept
+{
+    if (GainComputer::clampIndex (index) == gainComputer.getRatioIndex())
+        return;
+    gainComputer.setRatioIndex (index);
+    colour.setAllButtonsIn (gainComputer.isAllButtonsIn());
+    updateTimes(); // entering or leaving All Buttons In rescales both times
+}
+
+void FET1176Compressor::setClipper (Clipper::Mode mode, float driveGain) noexcept
+{
+    clipper.setMode (mode);
+    clipper.setDrive (driveGain);
+}
+
+void FET1176Compressor::setPower (bool on) noexcept
+{
+    if (on && isBypassed())
+    {
+        // Nothing of the chain has been heard since it faded out: start it from rest, so the
+        // ballistics build up from no reduction while the fade brings the chain in.
+        reset();
+        inputGain.jump();
+        outputGain.jump();
+        clipper.jumpToSettings();
+    }
+    wet.setTarget (on ? 1.0f : 0.0f);
+}
+
+void FET1176Compressor::jumpToSettings() noexcept
+{
+    inputGain.jump();
+    outputGain.jump();
+    clipper.jumpToSettings();
+    wet.jump();
+}
+
+void FET1176Compressor::updateTimes() noexcept
+{
+    const bool scaled = gainComputer.isAllButtonsIn();
+    ballistics.setTimes (attackMs * (scaled ? allButtonsInAttackScale : 1.0f),
+                         releaseMs * (scaled ? allButtonsInReleaseScale : 1.0f));
+}
+
+float FET1176Compressor::processSample (float x, float detectorSample, bool externalDetector) noexcept
+{
+    x *= inputGain.next();
+    if (! std::isfinite (x))
+        x = 0.0f;
+
+    float d = externalDetector ? detectorSample : x;
+    if (! std::isfinite (d))
+        d = 0.0f;
+
+    const float level = Detector::levelAboveThresholdDb (highPass.process (d));
+    const float gainReductionDb = ballistics.process (gainComputer.targetDb (level));
+
+    x *= gainForReduction (gainReductionDb);
+    x = colour.process (x, gainReductionDb);
+    x *= outputGain.next();
+    return clipper.process (x);
 }
 } // namespace korvex

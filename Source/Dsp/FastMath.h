@@ -1,53 +1,12 @@
 #pragma once
 
-// Four-lane float vectors (GCC/Clang vector extensions, SSE on x86, NEON on ARM) and the few
-// transcendental functions the compressor needs per sample, accurate to a few float ulps
-// over the ranges used. The block loop runs one channel per lane.
+// The few transcendental functions the fused block loop needs per sample, four lanes at a
+// time, accurate to a few float ulps over the ranges used (see each function).
 
-#include <cstdint>
-#include <cstring>
-
-#if defined(__SSE__)
- #include <xmmintrin.h>
-#endif
+#include "Dsp/Simd.h"
 
 namespace korvex::simd
 {
-typedef float v4f __attribute__ ((vector_size (16)));
-typedef int32_t v4i __attribute__ ((vector_size (16)));
-typedef uint32_t v4u __attribute__ ((vector_size (16)));
-
-inline v4f splat (float v) noexcept { return v4f { v, v, v, v }; }
-inline v4i splati (int32_t v) noexcept { return v4i { v, v, v, v }; }
-
-inline v4f asFloat (v4i v) noexcept { return (v4f) v; }
-inline v4i asInt (v4f v) noexcept { return (v4i) v; }
-
-// Lane-wise mask ? a : b (masks are all-ones or all-zeros per lane, as comparisons give).
-inline v4f select (v4i mask, v4f a, v4f b) noexcept { return asFloat ((asInt (a) & mask) | (asInt (b) & ~mask)); }
-
-inline v4f zeroUnless (v4i mask, v4f a) noexcept { return asFloat (asInt (a) & mask); }
-
-inline v4f abs (v4f v) noexcept { return asFloat (asInt (v) & splati (0x7fffffff)); }
-
-// max/min as "a > b ? a : b" and "a < b ? a : b": a NaN in a never wins. (maxps and minps
-// are exactly these.)
-#if defined(__SSE__)
-inline v4f max (v4f a, v4f b) noexcept { return (v4f) _mm_max_ps ((__m128) a, (__m128) b); }
-inline v4f min (v4f a, v4f b) noexcept { return (v4f) _mm_min_ps ((__m128) a, (__m128) b); }
-#else
-inline v4f max (v4f a, v4f b) noexcept { return select (a > b, a, b); }
-inline v4f min (v4f a, v4f b) noexcept { return select (a < b, a, b); }
-#endif
-
-// std::clamp semantics for lo <= hi and non-NaN v: v < lo ? lo : (hi < v ? hi : v).
-inline v4f clamp (v4f v, v4f lo, v4f hi) noexcept { return max (min (v, hi), lo); }
-
-// Lanes holding a finite value (NaN and infinities give false).
-inline v4i isFinite (v4f v) noexcept { return abs (v) <= splat (3.40282347e+38f); }
-
-inline v4f toFloat (v4i v) noexcept { return __builtin_convertvector (v, v4f); }
-
 // Round to nearest integer value for |v| < 2^22 (default rounding mode).
 inline v4f roundNearest (v4f v) noexcept
 {
@@ -58,8 +17,7 @@ inline v4f roundNearest (v4f v) noexcept
 // 2^n for integer-valued n in [-126, 127].
 inline v4f exp2Integer (v4f n) noexcept
 {
-    const v4i e = __builtin_convertvector (n, v4i) + splati (127);
-    return asFloat ((v4i) ((v4u) e << 23));
+    return asFloat (shiftLeftLogical (toInt (n) + splati (127), 23));
 }
 
 // 2^f for |f| <= about 0.5: Taylor series of e^(f ln2) to degree 7 (truncation < 6e-9).
@@ -83,7 +41,7 @@ inline v4f decibels (v4f u) noexcept
 {
     const v4i bits = asInt (u);
     const v4i e = (bits - splati (0x3f3504f3)) >> 23;
-    const v4f m = asFloat (bits - (v4i) ((v4u) e << 23));
+    const v4f m = asFloat (bits - shiftLeftLogical (e, 23));
     const v4f s = (m - splat (1.0f)) / (m + splat (1.0f));
     const v4f s2 = s * s;
     v4f p = splat (1.0f / 7.0f);
@@ -126,10 +84,4 @@ inline v4f tanh (v4f v) noexcept
     return asFloat (asInt (t) | asInt (sign));
 }
 
-inline v4f load (const float* p) noexcept
-{
-    v4f v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
 } // namespace korvex::simd

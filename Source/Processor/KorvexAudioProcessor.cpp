@@ -51,9 +51,9 @@ void KorvexAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     compressors.resize (static_cast<size_t> (juce::jmax (0, getTotalNumOutputChannels())));
 
-    const float dcCoeff = dcBlockerCoeff (sampleRate);
     for (auto& channel : compressors)
-        channel.prepare (sampleRate, dcCoeff);
+        channel.prepare (sampleRate);
+    settingsJump.store (true);
 }
 
 void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -100,6 +100,10 @@ void KorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                              : nullptr;
     }
 
+    if (settingsJump.exchange (false))
+        for (int ch = 0; ch < channels; ++ch)
+            models[ch]->jumpToSettings();
+
     BlockPeaks peaks;
     processChannels (models, channels, settings, samples, numSideChain > 0 ? sideChains : nullptr,
                      numSamples, peaks);
@@ -131,6 +135,7 @@ void KorvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     parameterState.replaceState (sanitiseRestoredState (juce::ValueTree::fromXml (*xml), parameterState));
+    settingsJump.store (true);
 }
 } // namespace korvex
 

@@ -60,6 +60,10 @@ private:
 
     std::vector<FET1176Compressor> compressors;
 
+    // Set by a preparation or a state restore: the next block applies its settings at once
+    // instead of ramping to them.
+    std::atomic<bool> settingsJump { true };
+
     // Every parameter's raw value, read once per block by the audio thread.
     params::RawValues raw { parameterState };
 

@@ -59,8 +59,8 @@ TEST_P (SettlingGainReduction, SquareWaveTenDecibelsOverThreshold)
     processInBlocks (h, main);
 
     EXPECT_NEAR (h.meters().gainReductionDb, c.expectedDb, 1.0e-3);
-    EXPECT_NEAR (h.model (0).gainReductionDb, c.expectedDb, 1.0e-3);
-    EXPECT_NEAR (h.model (1).gainReductionDb, c.expectedDb, 1.0e-3);
+    EXPECT_NEAR (h.model (0).ballistics.getGainReductionDb(), c.expectedDb, 1.0e-3);
+    EXPECT_NEAR (h.model (1).ballistics.getGainReductionDb(), c.expectedDb, 1.0e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Ratios, SettlingGainReduction,
@@ -198,14 +198,14 @@ TEST (SideChain, MonoSideChainDrivesBothChannelsEachWithItsOwnBallistics)
     std::vector<std::vector<float>> main { variedSignal (11, 48000, rate, 0.001f), variedSignal (12, 48000, rate, 0.002f) };
     std::vector<std::vector<float>> sc { alternating (squareMagnitude, 48000) };
     processInBlocks (h, main, sc, 480);
-    EXPECT_NEAR (h.model (0).gainReductionDb, 7.5f, 1.0e-3f);
-    EXPECT_NEAR (h.model (1).gainReductionDb, 7.5f, 1.0e-3f);
+    EXPECT_NEAR (h.model (0).ballistics.getGainReductionDb(), 7.5f, 1.0e-3f);
+    EXPECT_NEAR (h.model (1).ballistics.getGainReductionDb(), 7.5f, 1.0e-3f);
 
     // Own ballistics: a model with a different history still converges on its own.
     std::vector<std::vector<float>> silentSc { std::vector<float> (4800, 0.0f) };
     std::vector<std::vector<float>> tail { std::vector<float> (4800, 0.0f), std::vector<float> (4800, 0.0f) };
     processInBlocks (h, tail, silentSc);
-    EXPECT_LT (h.model (0).gainReductionDb, 7.5f * 0.2f);
+    EXPECT_LT (h.model (0).ballistics.getGainReductionDb(), 7.5f * 0.2f);
 }
 
 TEST (SideChain, StereoSideChainFeedsEachChannelItsOwnChannel)
@@ -215,8 +215,8 @@ TEST (SideChain, StereoSideChainFeedsEachChannelItsOwnChannel)
     std::vector<std::vector<float>> main { variedSignal (13, 48000, rate, 0.001f), variedSignal (14, 48000, rate, 0.001f) };
     std::vector<std::vector<float>> sc { alternating (squareMagnitude, 48000), std::vector<float> (48000, 0.0f) };
     processInBlocks (h, main, sc);
-    EXPECT_NEAR (h.model (0).gainReductionDb, 7.5f, 1.0e-3f);
-    EXPECT_EQ (h.model (1).gainReductionDb, 0.0f);
+    EXPECT_NEAR (h.model (0).ballistics.getGainReductionDb(), 7.5f, 1.0e-3f);
+    EXPECT_EQ (h.model (1).ballistics.getGainReductionDb(), 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,23 +238,23 @@ TEST_P (BallisticsTiming, AttackAndReleaseFollowTheScaledTimes)
     h.set ("ratio", (float) t.ratio);
     std::vector<std::vector<float>> warm { std::vector<float> (64, 0.0f), std::vector<float> (64, 0.0f) };
     h.process (warm);
-    EXPECT_NEAR (h.model (0).attackCoeff, t.attackCoeff, 1.0e-5);
-    EXPECT_NEAR (h.model (0).releaseCoeff, t.releaseCoeff, 1.0e-6);
+    EXPECT_NEAR (h.model (0).ballistics.getAttackCoeff(), t.attackCoeff, 1.0e-5);
+    EXPECT_NEAR (h.model (0).ballistics.getReleaseCoeff(), t.releaseCoeff, 1.0e-6);
 
     // Attack from zero: GR(k) = T (1 - e^(-k / (attack * rate))).
     const double target = t.ratio == 5 ? 9.5 * (1.0 + 0.35 * std::tanh (0.76)) : 7.5;
     const int k = 24;
     std::vector<std::vector<float>> step { alternating (squareMagnitude, k), alternating (squareMagnitude, k) };
     h.process (step);
-    EXPECT_NEAR (h.model (0).gainReductionDb, target * (1.0 - std::exp (-k / (t.attackSeconds * rate))), 2.0e-3);
+    EXPECT_NEAR (h.model (0).ballistics.getGainReductionDb(), target * (1.0 - std::exp (-k / (t.attackSeconds * rate))), 2.0e-3);
 
     // Settle, then release into silence over 25 ms: GR = GR0 e^(-0.025 / release).
     std::vector<std::vector<float>> hold { alternating (squareMagnitude, 9600), alternating (squareMagnitude, 9600) };
     processInBlocks (h, hold);
-    const double settled = h.model (0).gainReductionDb;
+    const double settled = h.model (0).ballistics.getGainReductionDb();
     std::vector<std::vector<float>> silence { std::vector<float> (1200, 0.0f), std::vector<float> (1200, 0.0f) };
     h.process (silence);
-    EXPECT_NEAR (h.model (0).gainReductionDb, settled * std::exp (-0.025 / t.releaseSeconds), 2.0e-3);
+    EXPECT_NEAR (h.model (0).ballistics.getGainReductionDb(), settled * std::exp (-0.025 / t.releaseSeconds), 2.0e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, BallisticsTiming,
@@ -374,7 +374,7 @@ TEST (Bypass, PowerOffPassesEverySampleBitForBit)
     processInBlocks (h, main, sc, 500);
     EXPECT_EQ (std::memcmp (main[0].data(), a.data(), a.size() * sizeof (float)), 0);
     EXPECT_EQ (std::memcmp (main[1].data(), b.data(), b.size() * sizeof (float)), 0);
-    EXPECT_EQ (h.model (0).gainReductionDb, 0.0f); // nothing of the model moved
+    EXPECT_EQ (h.model (0).ballistics.getGainReductionDb(), 0.0f); // nothing of the model moved
 }
 
 TEST (SideChainFilter, TwentyHertzIsUnfilteredAndAboveIsHighPassed)
@@ -383,10 +383,10 @@ TEST (SideChainFilter, TwentyHertzIsUnfilteredAndAboveIsHighPassed)
     std::vector<std::vector<float>> block { variedSignal (22, 256), variedSignal (23, 256) };
     h.set ("scCutoff", 20.0f);
     h.process (block);
-    EXPECT_TRUE (h.model (0).scFilterBypassed);
+    EXPECT_TRUE (h.model (0).highPass.isBypassed());
     h.set ("scCutoff", 21.0f);
     h.process (block);
-    EXPECT_FALSE (h.model (0).scFilterBypassed);
+    EXPECT_FALSE (h.model (0).highPass.isBypassed());
 
     // A high corner takes the low end out of the detector: a 40 Hz tone compresses far less.
     ProcessorHarness low, high;
@@ -414,7 +414,7 @@ TEST (Denormals, StateReachesExactZeroInSilence)
     std::vector<std::vector<float>> loud { variedSignal (24, 48000), variedSignal (25, 48000) };
     std::vector<std::vector<float>> sc { variedSignal (26, 48000) };
     processInBlocks (h, loud, sc);
-    ASSERT_NE (h.model (0).dcPrevOut, 0.0f);
+    ASSERT_NE (h.model (0).colour.getState().previousOut, 0.0f);
 
     std::vector<std::vector<float>> silence { std::vector<float> (20 * 48000, 0.0f), std::vector<float> (20 * 48000, 0.0f) };
     std::vector<std::vector<float>> scSilence { std::vector<float> (20 * 48000, 0.0f) };
@@ -424,21 +424,30 @@ TEST (Denormals, StateReachesExactZeroInSilence)
     {
         SCOPED_TRACE (ch);
         const auto& m = h.model (ch);
-        EXPECT_TRUE (isZeroAndNormal (m.gainReductionDb));
-        EXPECT_TRUE (isZeroAndNormal (m.dcPrevIn));
-        EXPECT_TRUE (isZeroAndNormal (m.dcPrevOut));
-        EXPECT_TRUE (isZeroAndNormal (m.clipMeter));
-        EXPECT_TRUE (isZeroAndNormal (m.lastClipOut));
-        const float* state = m.scFilterState();
-        ASSERT_NE (state, nullptr);
-        EXPECT_TRUE (isZeroAndNormal (state[0]));
-        EXPECT_TRUE (isZeroAndNormal (state[1]));
+        EXPECT_TRUE (isZeroAndNormal (m.ballistics.getGainReductionDb()));
+        EXPECT_TRUE (isZeroAndNormal (m.colour.getState().previousIn));
+        EXPECT_TRUE (isZeroAndNormal (m.colour.getState().previousOut));
+        EXPECT_TRUE (isZeroAndNormal (m.clipper.getState().activity));
+        EXPECT_TRUE (isZeroAndNormal (m.clipper.getState().lastOut));
         for (size_t i = silence[0].size() - 4800; i < silence[0].size(); ++i)
             ASSERT_TRUE (isZeroAndNormal (silence[(size_t) ch][i])) << i;
     }
-    // The external detector's filter state too, once the side chain goes silent.
-    h.set ("externalSc", 1.0f);
-    processInBlocks (h, silence, scSilence);
-    EXPECT_TRUE (isZeroAndNormal (h.model (0).scFilterState()[0]));
+}
+
+// The side-chain filter's memory, which only its output shows: after a loud signal and then
+// silence under the block's flush-to-zero mode, the filter's output is exact zero.
+TEST (Denormals, SideChainFilterRingsDownToExactZero)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    korvex::SideChainHighPass filter;
+    filter.setCutoff (35.0f);
+    filter.prepare (48000.0);
+    for (float v : variedSignal (26, 48000))
+        filter.process (v * 10.0f);
+    float y = 1.0f;
+    for (int i = 0; i < 20 * 48000; ++i)
+        y = filter.process (0.0f);
+    EXPECT_TRUE (isZeroAndNormal (y));
+    EXPECT_TRUE (isZeroAndNormal (filter.process (0.0f)));
 }
 } // namespace

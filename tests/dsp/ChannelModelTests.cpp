@@ -10,16 +10,16 @@ using namespace korvex;
 
 namespace
 {
-FET1176Compressor prepared (double rate, int ratioIndex = 1, float attackMs = 0.8f, float releaseMs = 50.0f,
-                            float cutoffHz = 20.0f)
+using korvex::FET1176Compressor;
+using korvex::SideChainHighPass;
+
+void prepare (FET1176Compressor& c, double rate, int ratioIndex = 1, float attackMs = 0.8f, float releaseMs = 50.0f,
+              float cutoffHz = 20.0f)
 {
-    FET1176Compressor c;
-    c.ratioIndex = ratioIndex;
-    c.attackMs = attackMs;
-    c.releaseMs = releaseMs;
-    c.scCutoffHz = cutoffHz;
-    c.prepare (rate, korvex::dcBlockerCoeff (rate));
-    return c;
+    c.setRatioIndex (ratioIndex);
+    c.setTimes (attackMs, releaseMs);
+    c.setSideChainCutoff (cutoffHz);
+    c.prepare (rate);
 }
 
 struct Times
@@ -36,9 +36,10 @@ class TimeCoefficients : public ::testing::TestWithParam<Times>
 TEST_P (TimeCoefficients, At48kHz)
 {
     const auto t = GetParam();
-    const auto c = prepared (48000.0, t.ratioIndex, t.attackMs, t.releaseMs);
-    EXPECT_NEAR (c.attackCoeff, t.attackCoeff, 1.0e-5);
-    EXPECT_NEAR (c.releaseCoeff, t.releaseCoeff, 1.0e-6);
+    FET1176Compressor c;
+    prepare (c, 48000.0, t.ratioIndex, t.attackMs, t.releaseMs);
+    EXPECT_NEAR (c.ballistics.getAttackCoeff(), t.attackCoeff, 1.0e-5);
+    EXPECT_NEAR (c.ballistics.getReleaseCoeff(), t.releaseCoeff, 1.0e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -64,13 +65,13 @@ class SideChainDesign : public ::testing::TestWithParam<Design>
 TEST_P (SideChainDesign, MatchesTheFrameworkHighPass)
 {
     const auto d = GetParam();
-    auto c = prepared (d.rate, 1, 0.8f, 50.0f, d.cutoff);
-    EXPECT_EQ (c.scFilterBypassed, d.bypassed);
-    EXPECT_FALSE (c.scCoeffsDirty);
-    ASSERT_NE (c.scFilterState(), nullptr); // second order from preparation on
+    FET1176Compressor c;
+    prepare (c, d.rate, 1, 0.8f, 50.0f, d.cutoff);
+    EXPECT_EQ (c.highPass.isBypassed(), d.bypassed);
+    EXPECT_FALSE (c.highPass.isDesignPending());
 
     const auto expected = juce::dsp::IIR::Coefficients<double>::makeHighPass (d.rate, d.corner);
-    const float* k = c.scFilter.coefficients->getRawCoefficients();
+    const float* k = c.highPass.getCoefficients();
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR (k[i], expected->coefficients[i], 2.0e-5) << i;
 }
@@ -82,55 +83,67 @@ INSTANTIATE_TEST_SUITE_P (Cases, SideChainDesign,
                                              Design { 1000.0, 500.0f, false, 450.0 },
                                              Design { 48000.0, 5.0f, true, 20.0 }));
 
+// A redesign loads the new coefficients into the same set and leaves the filter's memory as it
+// was: with silence in, the first output is the memory alone, so it matches an undisturbed
+// twin with the same history.
 TEST (SideChainDesign, RedesignKeepsTheCoefficientSetAndTheFilterState)
 {
-    auto c = prepared (48000.0, 1, 0.8f, 50.0f, 100.0f);
-    for (int i = 0; i < 100; ++i)
-        c.scFilter.processSample (i % 2 == 0 ? 0.5f : -0.25f);
-    const float s0 = c.scFilterState()[0], s1 = c.scFilterState()[1];
-    const auto* set = c.scFilter.coefficients.get();
-    const float* raw = set->getRawCoefficients();
+    SideChainHighPass changed, kept;
+    for (auto* f : { &changed, &kept })
+    {
+        f->setCutoff (100.0f);
+        f->prepare (48000.0);
+        for (int i = 0; i < 100; ++i)
+            f->process (i % 2 == 0 ? 0.5f : -0.25f);
+    }
+    const float* set = changed.getCoefficients();
 
-    c.scCutoffHz = 300.0f;
-    c.updateScCoeffs();
-    EXPECT_EQ (c.scFilter.coefficients.get(), set);
-    EXPECT_EQ (c.scFilter.coefficients->getRawCoefficients(), raw);
-    EXPECT_EQ (c.scFilterState()[0], s0);
-    EXPECT_EQ (c.scFilterState()[1], s1);
+    changed.setCutoff (300.0f);
+    EXPECT_TRUE (changed.isDesignPending());
+    changed.designIfNeeded();
+    EXPECT_FALSE (changed.isDesignPending());
+    EXPECT_EQ (changed.getCoefficients(), set);
+    const auto expected = juce::dsp::IIR::Coefficients<double>::makeHighPass (48000.0, 300.0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR (changed.getCoefficients()[i], expected->coefficients[i], 2.0e-5) << i;
+
+    const float ringing = kept.process (0.0f);
+    EXPECT_NE (ringing, 0.0f);
+    EXPECT_EQ (changed.process (0.0f), ringing);
 }
 
 TEST (Preparation, ResetsRunningStateAndKeepsSettings)
 {
-    auto c = prepared (48000.0, 3, 0.5f, 200.0f, 150.0f);
-    c.gainReductionDb = 9.0f;
-    c.dcPrevIn = c.dcPrevOut = 0.3f;
-    c.clipMeter = 0.7f;
-    c.lastClipOut = 0.9f;
-    c.inputGain = 2.0f;
-    c.scFilter.processSample (1.0f);
+    FET1176Compressor c;
+    prepare (c, 48000.0, 3, 0.5f, 200.0f, 150.0f);
+    c.ballistics.setState ({ 9.0f });
+    c.colour.setState ({ 0.3f, 0.3f });
+    c.clipper.setState ({ 0.9f, 0.7f });
+    c.setInputGain (2.0f);
+    c.jumpToSettings();
+    c.highPass.process (1.0f);
 
-    c.prepare (44100.0, korvex::dcBlockerCoeff (44100.0));
-    EXPECT_EQ (c.gainReductionDb, 0.0f);
-    EXPECT_EQ (c.dcPrevIn, 0.0f);
-    EXPECT_EQ (c.dcPrevOut, 0.0f);
-    EXPECT_EQ (c.clipMeter, 0.0f);
-    EXPECT_EQ (c.lastClipOut, 0.0f);
-    EXPECT_EQ (c.scFilterState()[0], 0.0f);
-    EXPECT_EQ (c.scFilterState()[1], 0.0f);
-    EXPECT_NEAR (c.dcCoeff, 0.99715f, 1.0e-5f); // 20 Hz at 44100 Hz
-    EXPECT_EQ (c.ratioIndex, 3);
-    EXPECT_EQ (c.ratioValue, 12.0f);
-    EXPECT_EQ (c.attackMs, 0.5f);
-    EXPECT_EQ (c.inputGain, 2.0f);
-    EXPECT_EQ (c.sampleRate, 44100.0);
+    c.prepare (44100.0);
+    EXPECT_EQ (c.ballistics.getGainReductionDb(), 0.0f);
+    EXPECT_EQ (c.colour.getState().previousIn, 0.0f);
+    EXPECT_EQ (c.colour.getState().previousOut, 0.0f);
+    EXPECT_EQ (c.clipper.getState().activity, 0.0f);
+    EXPECT_EQ (c.clipper.getState().lastOut, 0.0f);
+    EXPECT_EQ (c.highPass.process (0.0f), 0.0f); // no memory left to ring
+    EXPECT_NEAR (c.colour.getBlockerCoeff(), 0.99715f, 1.0e-5f); // 20 Hz at 44100 Hz
+    EXPECT_EQ (c.gainComputer.getRatioIndex(), 3);
+    EXPECT_EQ (c.gainComputer.getRatio(), 12.0f);
+    EXPECT_EQ (c.getAttackMs(), 0.5f);
+    EXPECT_EQ (c.getInputGain(), 2.0f);
+    EXPECT_EQ (c.getSampleRate(), 44100.0);
 }
 
 TEST (Preparation, NewChannelHasRatioFourAndTheDefaultTimes)
 {
     FET1176Compressor c;
-    c.prepare (48000.0, korvex::dcBlockerCoeff (48000.0));
-    EXPECT_EQ (c.ratioValue, 4.0f);
-    EXPECT_NEAR (c.attackCoeff, std::exp (-1.0 / (0.0003 * 48000)), 1.0e-6);
-    EXPECT_NEAR (c.releaseCoeff, std::exp (-1.0 / (0.3 * 48000)), 1.0e-7);
+    c.prepare (48000.0);
+    EXPECT_EQ (c.gainComputer.getRatio(), 4.0f);
+    EXPECT_NEAR (c.ballistics.getAttackCoeff(), std::exp (-1.0 / (0.0003 * 48000)), 1.0e-6);
+    EXPECT_NEAR (c.ballistics.getReleaseCoeff(), std::exp (-1.0 / (0.3 * 48000)), 1.0e-7);
 }
 } // namespace

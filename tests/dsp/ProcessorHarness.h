@@ -91,7 +91,7 @@ public:
         return { feeds.inputDb, feeds.outputDb, feeds.gainReductionDb, feeds.clipActivity };
     }
 
-    const FET1176Compressor& model (int ch) const { return processor->getChannelModels()[(size_t) ch]; }
+    const korvex::FET1176Compressor& model (int ch) const { return processor->getChannelModels()[(size_t) ch]; }
 
     std::unique_ptr<KorvexAudioProcessor> processor;
     double sampleRate;

@@ -1,7 +1,7 @@
 #pragma once
 
 // A plain, sample-by-sample transcription of Korvex's channel model, block chain and meter
-// feeds, written from the product description and kept deliberately naive (std::log10,
+// feeds, written from the formulas alone and kept deliberately naive (std::log10,
 // std::pow, std::tanh, the framework filter's processSample). The optimised processBlock is
 // checked against it; it shares no code with Source/.
 
@@ -44,6 +44,45 @@ inline float levelDb (float s)
 
 inline float dbGain (float db) { return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f; }
 
+// A ramp to a target over a fixed number of samples, one step per next(); a new target while
+// moving starts again from the current value. Straight for mixes; for gains even in dB (a
+// constant factor per sample) unless one end is 0.
+template <typename Real>
+struct Ramp
+{
+    Real current, target, step = Real (0.0);
+    int length = 1, remaining = 0;
+    bool inDecibels = false, geometric = false;
+    Real maxDbPerSample = Real (0.0); // gains: changes above 20 dB move at 1 dB per ms
+
+    explicit Ramp (Real initial, bool gain = false) : current (initial), target (initial), inDecibels (gain) {}
+    void setLength (double seconds, double rate)
+    {
+        length = std::max (1, (int) std::lround (seconds * rate));
+        maxDbPerSample = (Real) (1000.0 / rate);
+    }
+    void setTarget (Real t)
+    {
+        if (t == target)
+            return;
+        target = t;
+        remaining = length;
+        geometric = inDecibels && current > Real (0.0) && target > Real (0.0);
+        if (geometric)
+            remaining = std::max (remaining, (int) std::ceil (std::abs (Real (20.0) * std::log10 (target / current)) / maxDbPerSample));
+        step = geometric ? std::pow (target / current, Real (1.0) / (Real) remaining) : (target - current) / (Real) remaining;
+    }
+    void jump() { current = target; remaining = 0; }
+    void jumpTo (Real v) { target = v; jump(); }
+    bool moving() const { return remaining > 0; }
+    Real next()
+    {
+        if (remaining > 0)
+            current = --remaining == 0 ? target : (geometric ? current * step : current + step);
+        return current;
+    }
+};
+
 template <typename Real>
 struct Channel
 {
@@ -60,6 +99,39 @@ struct Channel
     bool limitOn = false;
     Real lastClipOut = Real (0.0), limitCeiling = Real (0.944060862);
     bool clipEnabled = false;
+
+    // Smoothing of changes during play: gains and drive ramp over 20 ms (evenly in dB), the clipper's mode
+    // (0 off, 1 soft, 2 ceiling) crossfades over 10 ms, power crossfades with the dry input
+    // over 10 ms. The clipper activity decays 0.995 per sample at 48 kHz, the same time at any rate.
+    Ramp<Real> inputRamp { Real (1.0), true }, outputRamp { Real (1.0), true }, driveRamp { Real (1.0), true };
+    Ramp<Real> clipFade { Real (1.0) }, wet { Real (1.0) };
+    int clipMode = 0, previousClipMode = 0;
+    Real clipDecay = Real (0.995);
+
+    bool bypassed() const { return wet.current == Real (0.0) && ! wet.moving(); }
+
+    void clearRunningState()
+    {
+        gainReductionDb = dcPrevIn = dcPrevOut = clipMeter = lastClipOut = Real (0.0);
+        scFilter.reset();
+    }
+
+    void jumpRamps()
+    {
+        inputRamp.jump();
+        outputRamp.jump();
+        driveRamp.jump();
+        clipFade.jump();
+    }
+
+    Real shape (int mode, Real v) const
+    {
+        if (mode == 1)
+            return std::tanh (v);
+        const Real h = std::clamp (v, -limitCeiling, limitCeiling);
+        const Real P = std::max (std::abs (h), std::abs ((lastClipOut + h) / Real (2.0)));
+        return P > limitCeiling ? h * limitCeiling / P : h;
+    }
 
     void timeCoeffs()
     {
@@ -101,6 +173,11 @@ struct Channel
         if (ratioIndex >= 0 && ratioIndex <= 5)
             ratioValue = ratios[ratioIndex];
         timeCoeffs();
+        for (auto* r : { &inputRamp, &outputRamp, &driveRamp })
+            r->setLength (0.02, rate);
+        clipFade.setLength (0.01, rate);
+        wet.setLength (0.01, rate);
+        clipDecay = (Real) std::pow (0.995, 48000.0 / rate);
     }
 };
 
@@ -115,7 +192,10 @@ public:
         channels.resize ((size_t) numChannels);
         for (auto& c : channels)
             c.prepare (rate);
+        jumpPending = true;
     }
+
+    bool jumpPending = true; // the first block after a preparation applies its settings at once
 
     // main: M channels processed in place; sideChain: S channels (S may be 0).
     Meters process (const Raw& raw, Real* const* main, int M, const Real* const* sideChain, int S, int numSamples)
@@ -142,8 +222,29 @@ public:
             if (c.ratioIndex != ratioIndex) { c.ratioIndex = ratioIndex; c.ratioValue = Channel<Real>::ratios[ratioIndex]; c.timeCoeffs(); }
             if (! approxEqual ((float) c.scCutoffHz, raw.scCutoff)) { c.scCutoffHz = (Real) raw.scCutoff; c.scCoeffsDirty = true; }
             c.clipEnabled = clipOn;
-            c.clipDriveGain = drive;
             c.limitOn = ceiling;
+            c.inputRamp.setTarget (inputGain);
+            c.outputRamp.setTarget (outputGain);
+            c.driveRamp.setTarget (drive);
+            const int mode = clipOn ? (ceiling ? 2 : 1) : 0;
+            if (mode != c.clipMode)
+            {
+                c.previousClipMode = c.clipMode;
+                c.clipMode = mode;
+                c.clipFade.jumpTo (Real (0.0));
+                c.clipFade.setTarget (Real (1.0));
+            }
+            if (power && c.bypassed())
+            {
+                c.clearRunningState();
+                c.jumpRamps();
+            }
+            c.wet.setTarget (power ? Real (1.0) : Real (0.0));
+            if (jumpPending)
+            {
+                c.jumpRamps();
+                c.wet.jump();
+            }
 
             const Real* sc = S >= 1 ? sideChain[std::min (ch, S - 1)] : nullptr;
             Real* samples = main[ch];
@@ -153,12 +254,14 @@ public:
                 Real x = samples[i];
                 const Real s = sc != nullptr ? sc[i] : Real (0.0);
                 peaks.inputDb = std::max (peaks.inputDb, levelDb ((float) x));
-                if (! power)
+                const Real mix = c.wet.next();
+                if (mix == Real (0.0) && ! c.wet.moving())
                 {
                     peaks.outputDb = std::max (peaks.outputDb, levelDb ((float) x));
                     continue;
                 }
-                x *= c.inputGain;
+                const Real dry = x;
+                x *= c.inputRamp.next();
                 if (! std::isfinite (x))
                     x = Real (0.0);
                 if (c.scCoeffsDirty)
@@ -190,27 +293,26 @@ public:
                     c.dcPrevOut = out;
                     x = out;
                 }
-                x = x * c.outputGain;
-                if (c.clipEnabled)
+                x = x * c.outputRamp.next();
+                const Real driveNow = c.driveRamp.next();
+                const bool fading = c.clipFade.moving();
+                if (fading || c.clipMode != 0)
                 {
                     const Real p = x;
-                    const Real v = p * c.clipDriveGain;
-                    Real o;
-                    if (c.limitOn)
-                    {
-                        const Real h = std::clamp (v, -c.limitCeiling, c.limitCeiling);
-                        const Real P = std::max (std::abs (h), std::abs ((c.lastClipOut + h) / Real (2.0)));
-                        o = P > c.limitCeiling ? h * c.limitCeiling / P : h;
-                    }
-                    else
-                    {
-                        o = std::tanh (v);
-                    }
-                    c.lastClipOut = o;
-                    x = o / c.clipDriveGain;
+                    const Real v = p * driveNow;
+                    const Real t = fading ? c.clipFade.next() : Real (1.0);
+                    Real oNew = Real (0.0), oOld = Real (0.0), xNew = p, xOld = p;
+                    if (c.clipMode != 0)
+                        xNew = (oNew = c.shape (c.clipMode, v)) / driveNow;
+                    if (fading && c.previousClipMode != 0)
+                        xOld = (oOld = c.shape (c.previousClipMode, v)) / driveNow;
+                    c.lastClipOut = c.clipMode != 0 ? oNew : oOld;
+                    x = fading ? xOld + t * (xNew - xOld) : xNew;
                     const Real a = std::clamp ((std::abs (p) - std::abs (x)) * Real (2.5), Real (0.0), Real (1.0));
-                    c.clipMeter = a > c.clipMeter ? a : c.clipMeter * Real (0.995);
+                    c.clipMeter = a > c.clipMeter ? a : c.clipMeter * c.clipDecay;
                 }
+                if (mix != Real (1.0))
+                    x = dry + mix * (x - dry);
                 samples[i] = x;
                 peaks.outputDb = std::max (peaks.outputDb, levelDb ((float) x));
                 peaks.gainReductionDb = std::max (peaks.gainReductionDb, (float) c.gainReductionDb);
@@ -218,6 +320,7 @@ public:
             }
         }
 
+        jumpPending = false;
         if (! power)
             peaks.gainReductionDb = Real (0.0);
         if (! (power && clipOn))

@@ -348,7 +348,10 @@ TEST_F (HostCompression, Vst3PowerOffIsBitExactWhateverTheSettings)
     auto warmUp = probeAndSquare (2, 2, 12000, 0.5f, 0.9f);
     run (*plugin, warmUp);
 
+    // Power off fades the chain out over 10 ms; from then on the input passes untouched.
     setText (*plugin, "power", "Off");
+    auto fadeOut = probeAndSquare (2, 2, 2 * blockSize, 0.6f, 0.9f);
+    run (*plugin, fadeOut);
     auto buffer = probeAndSquare (2, 2, 12000, 0.7f, 0.9f);
     buffer.applyGain (1, 0, buffer.getNumSamples(), -1.3f);
     const juce::AudioBuffer<float> input (buffer);

@@ -8,15 +8,21 @@ using namespace korvex;
 
 namespace
 {
-FET1176Compressor channelAt (double sampleRate, float attackMs, float releaseMs, int ratioIndex)
+using korvex::FET1176Compressor;
+using korvex::SideChainHighPass;
+
+struct Coeffs
+{
+    double attackCoeff, releaseCoeff;
+};
+
+Coeffs channelAt (double sampleRate, float attackMs, float releaseMs, int ratioIndex)
 {
     FET1176Compressor c;
-    c.sampleRate = sampleRate;
-    c.attackMs = attackMs;
-    c.releaseMs = releaseMs;
-    c.ratioIndex = ratioIndex;
-    c.updateTimeCoeffs();
-    return c;
+    c.setTimes (attackMs, releaseMs);
+    c.setRatioIndex (ratioIndex);
+    c.prepare (sampleRate);
+    return { c.ballistics.getAttackCoeff(), c.ballistics.getReleaseCoeff() };
 }
 
 struct TimeCase
@@ -65,50 +71,45 @@ TEST (TimeCoefficients, AllButtonsInRunsFasterThanTheKnobs)
 TEST (TimeCoefficients, PrepareKeepsSettingsAndResetsState)
 {
     FET1176Compressor c;
-    c.attackMs = 0.8f;
-    c.releaseMs = 50.0f;
-    c.ratioIndex = 5;
-    c.ratioValue = 99.0f;
-    c.gainReductionDb = 12.0f;
-    c.dcPrevIn = c.dcPrevOut = c.clipMeter = c.lastClipOut = 0.5f;
-    c.prepare (48000.0, korvex::dcBlockerCoeff (48000.0));
+    c.setTimes (0.8f, 50.0f);
+    c.setRatioIndex (5);
+    c.ballistics.setState ({ 12.0f });
+    c.colour.setState ({ 0.5f, 0.5f });
+    c.clipper.setState ({ 0.5f, 0.5f });
+    c.prepare (48000.0);
 
-    EXPECT_EQ (c.sampleRate, 48000.0);
-    EXPECT_FLOAT_EQ (c.ratioValue, 20.0f);
-    EXPECT_NEAR (c.attackCoeff, 0.93697, 1.0e-5);
-    EXPECT_NEAR (c.releaseCoeff, 0.999167, 1.0e-6);
-    EXPECT_EQ (c.gainReductionDb, 0.0f);
-    EXPECT_EQ (c.dcPrevIn, 0.0f);
-    EXPECT_EQ (c.dcPrevOut, 0.0f);
-    EXPECT_EQ (c.clipMeter, 0.0f);
-    EXPECT_EQ (c.lastClipOut, 0.0f);
-    EXPECT_NEAR (c.dcCoeff, std::exp (-2.0 * juce::MathConstants<double>::pi * 20.0 / 48000.0), 1.0e-6);
-    EXPECT_FALSE (c.scCoeffsDirty);
+    EXPECT_EQ (c.getSampleRate(), 48000.0);
+    EXPECT_FLOAT_EQ (c.gainComputer.getRatio(), 20.0f);
+    EXPECT_NEAR (c.ballistics.getAttackCoeff(), 0.93697, 1.0e-5);
+    EXPECT_NEAR (c.ballistics.getReleaseCoeff(), 0.999167, 1.0e-6);
+    EXPECT_EQ (c.ballistics.getGainReductionDb(), 0.0f);
+    EXPECT_EQ (c.colour.getState().previousIn, 0.0f);
+    EXPECT_EQ (c.colour.getState().previousOut, 0.0f);
+    EXPECT_EQ (c.clipper.getState().activity, 0.0f);
+    EXPECT_EQ (c.clipper.getState().lastOut, 0.0f);
+    EXPECT_NEAR (c.colour.getBlockerCoeff(), std::exp (-2.0 * juce::MathConstants<double>::pi * 20.0 / 48000.0), 1.0e-6);
+    EXPECT_FALSE (c.highPass.isDesignPending());
 }
 
 TEST (TimeCoefficients, DcBlockerCoefficient)
 {
-    EXPECT_NEAR (korvex::dcBlockerCoeff (44100.0), 0.99715f, 1.0e-5f);
-    EXPECT_NEAR (korvex::dcBlockerCoeff (96000.0), std::exp (-125.66371 / 96000.0), 1.0e-6);
+    EXPECT_NEAR (korvex::FetColour::blockerCoeff (44100.0), 0.99715f, 1.0e-5f);
+    EXPECT_NEAR (korvex::FetColour::blockerCoeff (96000.0), std::exp (-125.66371 / 96000.0), 1.0e-6);
 }
 
 //==============================================================================
 namespace
 {
-FET1176Compressor designedAt (double rate, float cutoffHz)
+void designAt (SideChainHighPass& f, double rate, float cutoffHz)
 {
-    FET1176Compressor c;
-    c.sampleRate = rate;
-    c.scCutoffHz = cutoffHz;
-    c.updateScCoeffs();
-    return c;
+    f.setCutoff (cutoffHz);
+    f.prepare (rate);
 }
 
-void expectHighPass (const FET1176Compressor& c, double rate, float cornerHz)
+void expectHighPass (const SideChainHighPass& f, double rate, float cornerHz)
 {
-    ASSERT_NE (c.scFilter.coefficients, nullptr);
-    const auto& got = c.scFilter.coefficients->coefficients;
-    ASSERT_EQ (got.size(), 5);
+    const float* got = f.getCoefficients();
+    const juce::dsp::IIR::Coefficients<float> design (got[0], got[1], got[2], 1.0f, got[3], got[4]);
 
     const auto reference = juce::dsp::IIR::Coefficients<float>::makeHighPass (rate, cornerHz);
     const auto& want = reference->coefficients;
@@ -117,9 +118,9 @@ void expectHighPass (const FET1176Compressor& c, double rate, float cornerHz)
         EXPECT_NEAR (got[i], want[i], 2.0e-6f * (1.0f + std::abs (want[i]))) << "coefficient " << i;
 
     // Butterworth: -3 dB at the corner, open at Nyquist, closed at DC.
-    EXPECT_NEAR (c.scFilter.coefficients->getMagnitudeForFrequency (cornerHz, rate), std::sqrt (0.5), 2.0e-3);
-    EXPECT_NEAR (c.scFilter.coefficients->getMagnitudeForFrequency (rate * 0.4999, rate), 1.0, 2.0e-3);
-    EXPECT_LT (c.scFilter.coefficients->getMagnitudeForFrequency (1.0, rate), 0.01);
+    EXPECT_NEAR (design.getMagnitudeForFrequency (cornerHz, rate), std::sqrt (0.5), 2.0e-3);
+    EXPECT_NEAR (design.getMagnitudeForFrequency (rate * 0.4999, rate), 1.0, 2.0e-3);
+    EXPECT_LT (design.getMagnitudeForFrequency (1.0, rate), 0.01);
 }
 } // namespace
 
@@ -128,9 +129,10 @@ TEST (SideChainFilter, BypassAtAndBelowTheBottom)
     for (const float cutoff : { 20.0f, 20.01f, 15.0f, 0.0f })
     {
         SCOPED_TRACE (cutoff);
-        const auto c = designedAt (48000.0, cutoff);
-        EXPECT_TRUE (c.scFilterBypassed);
-        EXPECT_FALSE (c.scCoeffsDirty);
+        SideChainHighPass c;
+        designAt (c, 48000.0, cutoff);
+        EXPECT_TRUE (c.isBypassed());
+        EXPECT_FALSE (c.isDesignPending());
         expectHighPass (c, 48000.0, juce::jmax (20.0f, cutoff)); // designed anyway, just not run
     }
 }
@@ -149,9 +151,10 @@ TEST (SideChainFilter, DesignsTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.cutoff) + " Hz at " + juce::String (c.rate));
-        const auto channel = designedAt (c.rate, c.cutoff);
-        EXPECT_FALSE (channel.scFilterBypassed);
-        EXPECT_FALSE (channel.scCoeffsDirty);
+        SideChainHighPass channel;
+        designAt (channel, c.rate, c.cutoff);
+        EXPECT_FALSE (channel.isBypassed());
+        EXPECT_FALSE (channel.isDesignPending());
         expectHighPass (channel, c.rate, c.corner);
     }
 }
@@ -160,33 +163,32 @@ TEST (SideChainFilter, FormulaOfTheDesign)
 {
     const double rate = 48000.0;
     const float fc = 300.0f;
-    const auto channel = designedAt (rate, fc);
+    SideChainHighPass channel;
+    designAt (channel, rate, fc);
     const double k = std::tan (juce::MathConstants<double>::pi * fc / rate);
     const double n = 1.0 / (1.0 + std::sqrt (2.0) * k + k * k);
     const double expected[] = { n, -2.0 * n, n, 2.0 * n * (k * k - 1.0), n * (1.0 - std::sqrt (2.0) * k + k * k) };
-    const auto& got = channel.scFilter.coefficients->coefficients;
+    const float* got = channel.getCoefficients();
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR (got[i], expected[i], 1.0e-6) << i;
 }
 
 TEST (SideChainFilter, RedesignKeepsTheFilterState)
 {
-    FET1176Compressor c;
-    c.scCutoffHz = 100.0f;
-    c.prepare (48000.0, korvex::dcBlockerCoeff (48000.0));
-    ASSERT_FALSE (c.scFilterBypassed);
+    SideChainHighPass c;
+    designAt (c, 48000.0, 100.0f);
+    ASSERT_FALSE (c.isBypassed());
 
     for (int i = 0; i < 64; ++i)
-        c.scFilter.processSample (i % 2 == 0 ? 1.0f : -0.25f);
+        c.process (i % 2 == 0 ? 1.0f : -0.25f);
 
-    auto* coefficientsBefore = c.scFilter.coefficients.get();
-    c.scCutoffHz = 200.0f;
-    c.scCoeffsDirty = true;
-    c.updateScCoeffs();
-    EXPECT_EQ (c.scFilter.coefficients.get(), coefficientsBefore); // loaded into the same set
+    const float* coefficientsBefore = c.getCoefficients();
+    c.setCutoff (200.0f);
+    c.designIfNeeded();
+    EXPECT_EQ (c.getCoefficients(), coefficientsBefore); // loaded into the same set
     expectHighPass (c, 48000.0, 200.0f);
 
     // With zero input, a filter whose state was cleared stays silent; this one rings on.
-    const float y = c.scFilter.processSample (0.0f);
+    const float y = c.process (0.0f);
     EXPECT_NE (y, 0.0f);
 }

@@ -160,10 +160,10 @@ TEST (Lifecycle, ChannelModelsFollowTheOutputChannelCount)
 
     // A new channel starts with the model's own settings, not the parameters', until a block runs.
     const auto& fresh = processor.getChannelModels()[0];
-    EXPECT_EQ (fresh.sampleRate, 48000.0);
-    EXPECT_FLOAT_EQ (fresh.ratioValue, 4.0f);
-    EXPECT_NEAR (fresh.attackCoeff, std::exp (-1.0 / (0.0003 * 48000.0)), 1.0e-6);
-    EXPECT_NEAR (fresh.releaseCoeff, std::exp (-1.0 / (0.3 * 48000.0)), 1.0e-6);
+    EXPECT_EQ (fresh.getSampleRate(), 48000.0);
+    EXPECT_FLOAT_EQ (fresh.gainComputer.getRatio(), 4.0f);
+    EXPECT_NEAR (fresh.ballistics.getAttackCoeff(), std::exp (-1.0 / (0.0003 * 48000.0)), 1.0e-6);
+    EXPECT_NEAR (fresh.ballistics.getReleaseCoeff(), std::exp (-1.0 / (0.3 * 48000.0)), 1.0e-6);
 
     // A block brings the parameters into the models.
     setParam (processor, "attack", 0.3f);
@@ -176,10 +176,10 @@ TEST (Lifecycle, ChannelModelsFollowTheOutputChannelCount)
     processor.processBlock (buffer, midi);
     for (const auto& model : processor.getChannelModels())
     {
-        EXPECT_NEAR (model.attackMs, 0.3f, 1.0e-6f);
-        EXPECT_FLOAT_EQ (model.releaseMs, 400.0f);
-        EXPECT_EQ (model.ratioIndex, 2);
-        EXPECT_FLOAT_EQ (model.scCutoffHz, 150.0f);
+        EXPECT_NEAR (model.getAttackMs(), 0.3f, 1.0e-6f);
+        EXPECT_FLOAT_EQ (model.getReleaseMs(), 400.0f);
+        EXPECT_EQ (model.gainComputer.getRatioIndex(), 2);
+        EXPECT_FLOAT_EQ (model.highPass.getCutoff(), 150.0f);
     }
 
     // Mono: one model left, and it keeps its settings through the new preparation.
@@ -188,26 +188,26 @@ TEST (Lifecycle, ChannelModelsFollowTheOutputChannelCount)
     processor.prepareToPlay (44100.0, 128);
     ASSERT_EQ (processor.getChannelModels().size(), 1u);
     const auto& kept = processor.getChannelModels()[0];
-    EXPECT_EQ (kept.sampleRate, 44100.0);
-    EXPECT_NEAR (kept.attackMs, 0.3f, 1.0e-6f);
-    EXPECT_FLOAT_EQ (kept.releaseMs, 400.0f);
-    EXPECT_EQ (kept.ratioIndex, 2);
-    EXPECT_FLOAT_EQ (kept.ratioValue, 8.0f);
-    EXPECT_FLOAT_EQ (kept.scCutoffHz, 150.0f);
-    EXPECT_FALSE (kept.scFilterBypassed);
-    EXPECT_EQ (kept.gainReductionDb, 0.0f);
-    EXPECT_NEAR (kept.attackCoeff, std::exp (-1.0 / (0.0003 * 44100.0)), 1.0e-6);
-    EXPECT_NEAR (kept.releaseCoeff, std::exp (-1.0 / (0.4 * 44100.0)), 1.0e-6);
-    EXPECT_NEAR (kept.dcCoeff, 0.99715f, 1.0e-5f);
+    EXPECT_EQ (kept.getSampleRate(), 44100.0);
+    EXPECT_NEAR (kept.getAttackMs(), 0.3f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (kept.getReleaseMs(), 400.0f);
+    EXPECT_EQ (kept.gainComputer.getRatioIndex(), 2);
+    EXPECT_FLOAT_EQ (kept.gainComputer.getRatio(), 8.0f);
+    EXPECT_FLOAT_EQ (kept.highPass.getCutoff(), 150.0f);
+    EXPECT_FALSE (kept.highPass.isBypassed());
+    EXPECT_EQ (kept.ballistics.getGainReductionDb(), 0.0f);
+    EXPECT_NEAR (kept.ballistics.getAttackCoeff(), std::exp (-1.0 / (0.0003 * 44100.0)), 1.0e-6);
+    EXPECT_NEAR (kept.ballistics.getReleaseCoeff(), std::exp (-1.0 / (0.4 * 44100.0)), 1.0e-6);
+    EXPECT_NEAR (kept.colour.getBlockerCoeff(), 0.99715f, 1.0e-5f);
 
     // And back to stereo: the new second model is a default one.
     ASSERT_TRUE (processor.setBusesLayout (layoutOf (Set::stereo(), Set::disabled(), Set::stereo())));
     processor.prepareToPlay (48000.0, 128);
     ASSERT_EQ (processor.getChannelModels().size(), 2u);
-    EXPECT_NEAR (processor.getChannelModels()[0].attackMs, 0.3f, 1.0e-6f);
-    EXPECT_FLOAT_EQ (processor.getChannelModels()[0].releaseMs, 400.0f);
-    EXPECT_FLOAT_EQ (processor.getChannelModels()[1].releaseMs, 300.0f);
-    EXPECT_EQ (processor.getChannelModels()[1].ratioIndex, 1);
+    EXPECT_NEAR (processor.getChannelModels()[0].getAttackMs(), 0.3f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (processor.getChannelModels()[0].getReleaseMs(), 400.0f);
+    EXPECT_FLOAT_EQ (processor.getChannelModels()[1].getReleaseMs(), 300.0f);
+    EXPECT_EQ (processor.getChannelModels()[1].gainComputer.getRatioIndex(), 1);
 }
 
 TEST (Lifecycle, SettingsAndMetersSurviveReleaseAndPrepare)

@@ -41,8 +41,8 @@ std::vector<Control> controls()
         { "juce::HeapBlock", [] { juce::HeapBlock<float> b (128); sink = b.get(); }, true, false },
         { "side-chain filter grown to second order", []
           {
-              FET1176Compressor fresh;
-              fresh.updateScCoeffs();
+              korvex::SideChainHighPass fresh;
+              fresh.prepare (48000.0);
           }, true, false },
         { "std::mutex", [] { static std::mutex m; std::lock_guard<std::mutex> g (m); }, false, true },
         { "juce::CriticalSection", [] { static juce::CriticalSection c; const juce::ScopedLock l (c); }, false, true },

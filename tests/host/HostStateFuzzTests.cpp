@@ -252,10 +252,9 @@ TEST_F (HostStateFuzz, Lv2State)
          [] (const juce::MemoryBlock& hostState, korvex::fuzz::Random& random) { return damageLv2State (hostState, random, false); });
 }
 
-// The framework's LV2 wrapper sizes its buffer from the number before the dot without a bound:
-// a negative or huge one throws std::bad_alloc out of the state callback, through the host.
-// Enable once the wrapper bounds it.
-TEST_F (HostStateFuzz, DISABLED_Lv2StateWithAFalseEncodedSize)
+// The LV2 wrapper sizes its buffer from the number before the dot: unbounded, a negative or huge
+// one threw std::bad_alloc out of the state callback, through the host (patch 0006 bounds it).
+TEST_F (HostStateFuzz, Lv2StateWithAFalseEncodedSize)
 {
     run (Format::lv2, "LV2 states with false sizes",
          [] (const juce::MemoryBlock& hostState, korvex::fuzz::Random& random) { return damageLv2State (hostState, random, true); });

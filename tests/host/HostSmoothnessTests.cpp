@@ -119,33 +119,8 @@ class HostSmoothness : public PluginTest, public ::testing::WithParamInterface<C
 protected:
     juce::AudioPluginInstance* loadWithSideChain()
     {
-        auto* plugin = loadUnprepared (Format::vst3, rate, blockSize);
-        if (plugin == nullptr)
-            return nullptr;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        if (! plugin->setBusesLayout (layout))
-        {
-            ADD_FAILURE() << "VST3 refused a stereo side chain";
-            return nullptr;
-        }
-        plugin->setRateAndBufferSizeDetails (rate, blockSize);
-        plugin->prepareToPlay (rate, blockSize);
-        prepared.push_back (plugin);
-        return plugin;
+        return loadVst3WithSideChain (juce::AudioChannelSet::stereo(), rate, blockSize);
     }
-
-    void TearDown() override
-    {
-        for (auto* p : prepared)
-            p->releaseResources();
-        prepared.clear();
-        PluginTest::TearDown();
-    }
-
-    std::vector<juce::AudioPluginInstance*> prepared;
 
     // Plays the sine, makes the move at the block boundary `before` samples after the starting
     // position was set, and returns the output from there on.

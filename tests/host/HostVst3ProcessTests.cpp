@@ -65,21 +65,9 @@ protected:
     // A VST3 instance with the side chain on as mono and the detector switched to it.
     juce::AudioPluginInstance* loadWithMonoSideChain()
     {
-        auto* plugin = loadUnprepared (Format::vst3, sampleRate, blockSize);
+        auto* plugin = loadVst3WithSideChain (juce::AudioChannelSet::mono(), sampleRate, blockSize);
         if (plugin == nullptr)
             return nullptr;
-
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.inputBuses.add (juce::AudioChannelSet::mono());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        if (! plugin->setBusesLayout (layout))
-        {
-            ADD_FAILURE() << "the [stereo, mono] arrangement was refused";
-            return nullptr;
-        }
-        plugin->prepareToPlay (sampleRate, blockSize);
-        prepared.push_back (plugin);
 
         auto* externalSc = findParameter (*plugin, Format::vst3, "externalSc");
         externalSc->setValueNotifyingHost (1.0f);
@@ -90,14 +78,6 @@ protected:
         juce::MidiBuffer midi;
         plugin->processBlock (silence, midi);
         return plugin;
-    }
-
-    void TearDown() override
-    {
-        for (auto* p : prepared)
-            p->releaseResources();
-        prepared.clear();
-        PluginTest::TearDown();
     }
 
     // What the negotiated arrangement gives: JUCE's host passes exactly [L, R, key]. Channels
@@ -185,9 +165,6 @@ protected:
         processor->release();
         return result;
     }
-
-private:
-    std::vector<juce::AudioPluginInstance*> prepared;
 };
 } // namespace
 

@@ -233,6 +233,28 @@ juce::AudioPluginInstance* PluginTest::load (Format format, double sampleRate, i
     return plugin;
 }
 
+juce::AudioPluginInstance* PluginTest::loadVst3WithSideChain (const juce::AudioChannelSet& sideChain,
+                                                              double sampleRate, int blockSize)
+{
+    auto* plugin = loadUnprepared (Format::vst3, sampleRate, blockSize);
+    if (plugin == nullptr)
+        return nullptr;
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.inputBuses.add (sideChain);
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! plugin->setBusesLayout (layout))
+    {
+        ADD_FAILURE() << "VST3 refused [stereo, " << sideChain.getDescription() << "] side chain";
+        return nullptr;
+    }
+    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    find (*plugin)->prepared = true;
+    return plugin;
+}
+
 PluginTest::Loaded* PluginTest::find (const juce::AudioPluginInstance& plugin)
 {
     for (auto& l : loaded)

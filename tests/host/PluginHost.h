@@ -79,6 +79,11 @@ protected:
     juce::AudioPluginInstance* load (Format format, double sampleRate = 48000.0, int blockSize = 512,
                                      int mainChannels = 2);
 
+    // A VST3 instance with a stereo main bus and the side-chain bus on with the given channels,
+    // prepared; null after recording a failure when the arrangement is refused.
+    juce::AudioPluginInstance* loadVst3WithSideChain (const juce::AudioChannelSet& sideChain,
+                                                      double sampleRate = 48000.0, int blockSize = 512);
+
     // Loads without preparing (for bus-layout and state tests).
     juce::AudioPluginInstance* loadUnprepared (Format format, double sampleRate = 48000.0, int blockSize = 512);
 

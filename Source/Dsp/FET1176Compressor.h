@@ -19,9 +19,8 @@ namespace korvex
 // fused over blocks, reading and handing back their state, whenever no setting is moving.
 //
 // Changes during play are smoothed: the input and output gains ramp over 20 ms, evenly in dB (at
-// most 1 dB per ms), the clipper's
-// drive and mode as the Clipper says, and power crossfades between the chain and the dry input
-// over 10 ms. A change that comes with a state restore or before the first block after a
+// most 1 dB per ms), the clipper's drive and mode as the Clipper says, and power crossfades
+// between the chain and the dry input over 10 ms. A change that comes with a state restore or before the first block after a
 // preparation applies at once (jumpToSettings).
 class FET1176Compressor
 {

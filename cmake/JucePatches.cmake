@@ -46,7 +46,8 @@ endfunction()
 # build-tree copy file by file (unchanged files keep their time stamp, so a re-configure does
 # not rebuild the framework).
 function(_korvex_apply_juce_patches out_modules)
-    file(GLOB patches LIST_DIRECTORIES false "${KORVEX_JUCE_PATCH_DIR}/*.patch")
+    # CONFIGURE_DEPENDS: a patch added to the folder re-runs the configure of an existing build.
+    file(GLOB patches LIST_DIRECTORIES false CONFIGURE_DEPENDS "${KORVEX_JUCE_PATCH_DIR}/*.patch")
     list(SORT patches)
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
 

@@ -49,7 +49,7 @@ void FET1176Compressor::setTimes (float newAttackMs, float newReleaseMs) noexcep
 
 void FET1176Compressor::setRatioIndex (int index) noexcept
 {
-    if (GainComputer::clampIndex (index) == gainComputer.getRatioIndex())
+    if (params::ratios::clampIndex (index) == gainComputer.getRatioIndex())
         return;
     gainComputer.setRatioIndex (index);
     colour.setAllButtonsIn (gainComputer.isAllButtonsIn());
@@ -87,8 +87,8 @@ void FET1176Compressor::jumpToSettings() noexcept
 void FET1176Compressor::updateTimes() noexcept
 {
     const bool scaled = gainComputer.isAllButtonsIn();
-    ballistics.setTimes (attackMs * (scaled ? allButtonsInAttackScale : 1.0f),
-                         releaseMs * (scaled ? allButtonsInReleaseScale : 1.0f));
+    ballistics.setTimes (attackMs * (scaled ? params::ratios::allButtonsInAttackScale : 1.0f),
+                         releaseMs * (scaled ? params::ratios::allButtonsInReleaseScale : 1.0f));
 }
 
 float FET1176Compressor::processSample (float x, float detectorSample, bool externalDetector) noexcept

@@ -20,14 +20,11 @@ namespace korvex
 //
 // Changes during play are smoothed: the input and output gains ramp over 20 ms, evenly in dB (at
 // most 1 dB per ms), the clipper's drive and mode as the Clipper says, and power crossfades
-// between the chain and the dry input over 10 ms. A change that comes with a state restore or before the first block after a
-// preparation applies at once (jumpToSettings).
+// between the chain and the dry input over 10 ms. A change that comes with a state restore or
+// before the first block after a preparation applies at once (jumpToSettings).
 class FET1176Compressor
 {
 public:
-    // Times scaled in All Buttons In: the attack runs 2.5 and the release 2 times faster.
-    static constexpr float allButtonsInAttackScale = params::ratios::allButtonsInAttackScale;
-    static constexpr float allButtonsInReleaseScale = params::ratios::allButtonsInReleaseScale;
     static constexpr double gainRampSeconds = 0.02;
     // Larger gain changes than 20 dB move at this rate: faster, the detector's attack would
     // trail the rising level and the output would overshoot.

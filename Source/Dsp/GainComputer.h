@@ -21,24 +21,20 @@ struct Detector
 class GainComputer
 {
 public:
-    static constexpr int numRatios = params::ratios::count;
-    static constexpr int allButtonsInIndex = params::ratios::allButtonsIn;
     // All Buttons In: T * (1 + curveDepth * tanh(curveRate * T)).
     static constexpr float allButtonsInCurveDepth = 0.35f;
     static constexpr float allButtonsInCurveRate = 0.08f;
 
-    static int clampIndex (int index) noexcept { return params::ratios::clampIndex (index); }
-
     void setRatioIndex (int index) noexcept
     {
-        ratioIndex = clampIndex (index);
+        ratioIndex = params::ratios::clampIndex (index);
         ratio = params::ratios::values[(size_t) ratioIndex];
         slope = 1.0f - 1.0f / ratio;
     }
 
     int getRatioIndex() const noexcept { return ratioIndex; }
     float getRatio() const noexcept { return ratio; }
-    bool isAllButtonsIn() const noexcept { return ratioIndex == allButtonsInIndex; }
+    bool isAllButtonsIn() const noexcept { return params::ratios::isAllButtonsIn (ratioIndex); }
 
     // dB of reduction per dB above the threshold: 1 - 1 / ratio.
     float getSlope() const noexcept { return slope; }

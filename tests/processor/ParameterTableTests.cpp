@@ -53,11 +53,11 @@ std::array<float, params::count> fields (const params::Values& v)
 TEST (ParameterTable, HostTextsAndReadingsAreTheFrameworkDefaults)
 {
     KorvexAudioProcessor processor;
-    for (const auto* spec : params::all)
+    for (const auto* definition : params::all)
     {
-        SCOPED_TRACE (spec->id);
-        const auto reference = frameworkDefault (*spec);
-        const auto& host = parameter (processor, spec->id);
+        SCOPED_TRACE (definition->id);
+        const auto reference = frameworkDefault (*definition);
+        const auto& host = parameter (processor, definition->id);
         for (int step = 0; step <= 200; ++step)
         {
             const float position = (float) step / 200.0f;
@@ -83,12 +83,12 @@ TEST (ParameterTable, BlockValuesAreReadByName)
     KorvexAudioProcessor reference;
     const auto defaults = fields (params::RawValues (reference.parameterState).read());
 
-    for (const auto* spec : params::all)
+    for (const auto* definition : params::all)
     {
-        SCOPED_TRACE (spec->id);
-        const auto index = (size_t) spec->index;
+        SCOPED_TRACE (definition->id);
+        const auto index = (size_t) definition->index;
         KorvexAudioProcessor processor;
-        setParam (processor, spec->id, moved[index]);
+        setParam (processor, definition->id, moved[index]);
         const auto read = fields (params::RawValues (processor.parameterState).read());
 
         for (size_t i = 0; i < read.size(); ++i)
@@ -119,12 +119,12 @@ TEST (ParameterTable, LookupAndRawValuesCoverEveryParameter)
 {
     KorvexAudioProcessor processor;
     const params::RawValues raw (processor.parameterState);
-    for (const auto* spec : params::all)
+    for (const auto* definition : params::all)
     {
-        SCOPED_TRACE (spec->id);
-        EXPECT_EQ (params::find (spec->id), spec);
-        EXPECT_EQ (raw.pointer (*spec), processor.parameterState.getRawParameterValue (spec->id));
-        EXPECT_FLOAT_EQ (raw[*spec], spec->defaultValue);
+        SCOPED_TRACE (definition->id);
+        EXPECT_EQ (params::find (definition->id), definition);
+        EXPECT_EQ (raw.pointer (*definition), processor.parameterState.getRawParameterValue (definition->id));
+        EXPECT_FLOAT_EQ (raw[*definition], definition->defaultValue);
     }
     EXPECT_EQ (params::find ("Input"), nullptr); // ids are case-sensitive
     EXPECT_EQ (params::find (""), nullptr);

@@ -46,10 +46,11 @@ KorvexAudioProcessor& sharedProcessor()
 
 int editorsBuilt = 0;
 
-// A window as a host keeps it: the processor is told before its editor goes.
+// A window as a host keeps it: the processor is told before its editor goes. Its displays move
+// with a clock of the benchmark's own, ticked by hand, instead of the window's 60 Hz timer.
 struct Window
 {
-    Window() : editor (std::make_unique<KorvexAudioProcessorEditor> (sharedProcessor())) { ++editorsBuilt; }
+    Window() : editor (std::make_unique<KorvexAudioProcessorEditor> (sharedProcessor(), clock)) { ++editorsBuilt; }
 
     ~Window()
     {
@@ -60,6 +61,21 @@ struct Window
     KorvexAudioProcessorEditor& operator*() { return *editor; }
     KorvexAudioProcessorEditor* operator->() { return editor.get(); }
 
+    // Frames of the window's clock: the needle steps every frame, the THD displays every second.
+    void advance (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            clock.tick();
+    }
+
+    juce::Component& display (const char* id)
+    {
+        auto* child = editor->findChildWithID (id);
+        jassert (child != nullptr);
+        return *child;
+    }
+
+    DisplayClock clock;
     std::unique_ptr<KorvexAudioProcessorEditor> editor;
 };
 
@@ -152,9 +168,7 @@ void editorFrame (benchmark::State& state)
     {
         state.PauseTiming();
         feedMeters (++step);
-        window->getVuMeter().timerCallback();
-        window->getThdMeter().timerCallback();
-        window->getThdScope().timerCallback();
+        window.advance (1);
         state.ResumeTiming();
 
         paintInto (image, *window, scale);
@@ -162,13 +176,13 @@ void editorFrame (benchmark::State& state)
     state.SetLabel ("1100x630 at scale " + std::to_string (state.range (0)));
 }
 
-// One display repainted alone, as it does on each of its timer ticks while music plays.
-void displayFrame (benchmark::State& state, std::function<juce::Component& (KorvexAudioProcessorEditor&)> display,
-                   std::function<void (KorvexAudioProcessorEditor&)> tick)
+// One display repainted alone, as it does on each of its steps while music plays: `framesPerStep`
+// frames of the window's clock between two paints.
+void displayFrame (benchmark::State& state, const char* id, int framesPerStep)
 {
     const auto scale = (float) state.range (0);
     Window window;
-    auto& component = display (*window);
+    auto& component = window.display (id);
     auto image = imageFor (component, scale);
     paintInto (image, component, scale);
     int step = 0;
@@ -176,7 +190,7 @@ void displayFrame (benchmark::State& state, std::function<juce::Component& (Korv
     {
         state.PauseTiming();
         feedMeters (++step);
-        tick (*window);
+        window.advance (framesPerStep);
         state.ResumeTiming();
 
         paintInto (image, component, scale);
@@ -187,20 +201,17 @@ void displayFrame (benchmark::State& state, std::function<juce::Component& (Korv
 
 void needleVu (benchmark::State& state)
 {
-    displayFrame (state, [] (KorvexAudioProcessorEditor& e) -> juce::Component& { return e.getVuMeter(); },
-                  [] (KorvexAudioProcessorEditor& e) { e.getVuMeter().timerCallback(); });
+    displayFrame (state, "vuMeter", 1);
 }
 
 void thdMeter (benchmark::State& state)
 {
-    displayFrame (state, [] (KorvexAudioProcessorEditor& e) -> juce::Component& { return e.getThdMeter(); },
-                  [] (KorvexAudioProcessorEditor& e) { e.getThdMeter().timerCallback(); });
+    displayFrame (state, "thdMeter", ThdDisplay::framesPerStep);
 }
 
 void thdScope (benchmark::State& state)
 {
-    displayFrame (state, [] (KorvexAudioProcessorEditor& e) -> juce::Component& { return e.getThdScope(); },
-                  [] (KorvexAudioProcessorEditor& e) { e.getThdScope().timerCallback(); });
+    displayFrame (state, "thdScope", ThdDisplay::framesPerStep);
 }
 } // namespace
 

@@ -8,11 +8,24 @@
 namespace korvex
 {
 KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p)
+    : KorvexAudioProcessorEditor (p, std::make_unique<TimedDisplayClock>(), nullptr)
+{
+}
+
+KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p, DisplayClock& clock)
+    : KorvexAudioProcessorEditor (p, nullptr, &clock)
+{
+}
+
+KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p, std::unique_ptr<DisplayClock> ownClock,
+                                                        DisplayClock* clock)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      vuMeter (p),
-      thdScope (&p.meterFeeds, p.parameterState.getRawParameterValue (params::power.id)),
-      thdMeter (&p.meterFeeds, p.parameterState.getRawParameterValue (params::power.id))
+      ownDisplayClock (std::move (ownClock)),
+      displayClock (clock != nullptr ? *clock : *ownDisplayClock),
+      vuMeter (p, displayClock),
+      thdScope (&p.meterFeeds, p.parameterState.getRawParameterValue (params::power.id), displayClock),
+      thdMeter (&p.meterFeeds, p.parameterState.getRawParameterValue (params::power.id), displayClock)
 {
     setLookAndFeel (&lookAndFeel);
     lookAndFeel.setKnobFilmstrip ([library = art] (float scale) { return library->image ("knobStrip", scale); }, 128);
@@ -176,16 +189,6 @@ void KorvexAudioProcessorEditor::setupKnob (KorvexKnob& knob, const juce::String
         processorRef.parameterState, parameterId, knob.slider);
 }
 
-KorvexKnob& KorvexAudioProcessorEditor::getKnob (const juce::String& id) noexcept
-{
-    if (id == params::output.id)    return outputKnob;
-    if (id == params::attack.id)    return attackKnob;
-    if (id == params::release.id)   return releaseKnob;
-    if (id == params::scCutoff.id)  return scCutoffKnob;
-    if (id == params::clipDrive.id) return clipDriveKnob;
-    return inputKnob;
-}
-
 void KorvexAudioProcessorEditor::paint (juce::Graphics& g)
 {
     if (g.getClipBounds().isEmpty())
@@ -247,13 +250,6 @@ void KorvexAudioProcessorEditor::resized()
 
     // Made by the next paint, at the scale that paint draws at.
     backgroundCache = {};
-}
-
-const juce::Image& KorvexAudioProcessorEditor::getBackgroundCache()
-{
-    if (backgroundCache.isNull())
-        rebuildBackgroundCache();
-    return backgroundCache;
 }
 
 void KorvexAudioProcessorEditor::rebuildBackgroundCache()

@@ -12,6 +12,7 @@
 #include "LookAndFeel/KorvexLookAndFeel.h"
 #include "LookAndFeel/KorvexRubberButton.h"
 #include "LookAndFeel/RatioSelector.h"
+#include "Meters/DisplayClock.h"
 #include "Meters/KorvexNeedleVU.h"
 #include "Meters/KorvexThdMeter.h"
 #include "Meters/KorvexThdScope.h"
@@ -28,36 +29,14 @@ namespace korvex
 class KorvexAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
+    // The window's meters move with a clock of its own, 60 frames a second.
     explicit KorvexAudioProcessorEditor (KorvexAudioProcessor&);
+    // The window's meters move with `clock`, which must outlive the window: one frame per tick.
+    KorvexAudioProcessorEditor (KorvexAudioProcessor&, DisplayClock& clock);
     ~KorvexAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
-
-    void setupKnob (KorvexKnob& knob, const juce::String& parameterId, const juce::String& caption);
-    void rebuildBackgroundCache();
-
-    // Read-only views for tests and the snapshot tool.
-    KorvexKnob& getKnob (const juce::String& parameterId) noexcept;
-    RatioSelector& getRatioSelector() noexcept { return ratioSelector; }
-    MeterModeSelector& getMeterModeSelector() noexcept { return meterModeSelector; }
-    KorvexNeedleVU& getVuMeter() noexcept { return vuMeter; }
-    KorvexThdScope& getThdScope() noexcept { return thdScope; }
-    KorvexThdMeter& getThdMeter() noexcept { return thdMeter; }
-    KorvexImageButton& getPowerButton() noexcept { return powerButton; }
-    KorvexPowerLed& getPowerLed() noexcept { return powerLed; }
-    KorvexRubberButton& getClipButton() noexcept { return clipButton; }
-    KorvexRubberButton& getLimitButton() noexcept { return limitButton; }
-    KorvexLcdDisplay& getHzDisplay() noexcept { return hzDisplay; }
-    KorvexLcdDisplay& getReadoutDisplay() noexcept { return readoutDisplay; }
-    OmbrelMonogram& getMonogram() noexcept { return monogram; }
-    KorvexAboutOverlay& getAboutOverlay() noexcept { return aboutOverlay; }
-    // The background as the next paint at the current scale draws it (built when missing).
-    const juce::Image& getBackgroundCache();
-    juce::Rectangle<float> getTopArea() const noexcept { return topArea; }
-    juce::Rectangle<float> getLeftPanelArea() const noexcept { return leftPanelArea; }
-    juce::Rectangle<float> getRightPanelArea() const noexcept { return rightPanelArea; }
-    juce::Rectangle<float> getBottomArea() const noexcept { return bottomArea; }
 
     // Replaces the four panel images (an invalid image draws the steel-plate substitute) and
     // rebuilds the background.
@@ -66,6 +45,11 @@ public:
 
 private:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    KorvexAudioProcessorEditor (KorvexAudioProcessor&, std::unique_ptr<DisplayClock> ownClock, DisplayClock* clock);
+
+    void setupKnob (KorvexKnob& knob, const juce::String& parameterId, const juce::String& caption);
+    void rebuildBackgroundCache();
 
     void addKnobs();
     void addRatioColumn();
@@ -81,6 +65,10 @@ private:
     juce::SharedResourcePointer<korvex::ArtLibrary> art;
     KorvexAudioProcessor& processorRef;
     KorvexLookAndFeel lookAndFeel;
+
+    // Declared before the meters, which leave it when they go.
+    std::unique_ptr<DisplayClock> ownDisplayClock;
+    DisplayClock& displayClock;
 
     KorvexKnob inputKnob, outputKnob, attackKnob, releaseKnob, scCutoffKnob;
     RatioSelector ratioSelector;

@@ -5,7 +5,7 @@
 namespace korvex
 {
 KorvexRubberButton::KorvexRubberButton (const juce::String& caption)
-    : juce::Button (caption), labelText (caption), textureSeed (caption.hashCode())
+    : juce::Button (caption), textureSeed (caption.hashCode())
 {
     setClickingTogglesState (true);
 }
@@ -50,7 +50,7 @@ void KorvexRubberButton::paintButton (juce::Graphics& g, bool /*hover has no loo
 
     // Rounded ties-to-even, so the caption area starts on the same row whether held or not.
     const auto textArea = pad.reduced (4.0f);
-    g.drawText (labelText.toUpperCase(),
+    g.drawText (getButtonText().toUpperCase(),
                 juce::Rectangle<int> (juce::roundToInt (textArea.getX()), juce::roundToInt (textArea.getY()),
                                       juce::roundToInt (textArea.getWidth()), juce::roundToInt (textArea.getHeight())),
                 juce::Justification::centred, false);

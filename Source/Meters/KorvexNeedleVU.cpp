@@ -9,9 +9,6 @@ namespace korvex
 {
 namespace
 {
-constexpr float stepSeconds = 1.0f / 60.0f;   // fixed step: the swing looks the same at any timer jitter
-constexpr float springRate = 280.0f;
-constexpr float damping = 30.0f;
 constexpr float dimmedIllumination = 0.12f;
 
 struct Scale
@@ -38,18 +35,44 @@ juce::Point<float> pointAt (float cx, float pivotY, float radius, float angle) n
 }
 } // namespace
 
-KorvexNeedleVU::KorvexNeedleVU (KorvexAudioProcessor& p)
-    : processor (p), feedReader (p.meterFeeds), legendValues (p.meterFeeds.latest()),
+KorvexNeedleVU::KorvexNeedleVU (KorvexAudioProcessor& p, DisplayClock& c)
+    : processor (p), clock (c), feedReader (p.meterFeeds), legendValues (p.meterFeeds.latest()),
       hubLogo (art->image ("monogramSilver"))
 {
+    setTitle ("Level meter");
+    ballistics.reset (restPosition (mode));
     shownPowerOn = isPowerOn();
-    startTimer (16);
+    clock.add (*this);
 }
 
 KorvexNeedleVU::~KorvexNeedleVU()
 {
-    // The callback reads the processor and the needle state: stop it before either goes.
-    stopTimer();
+    // A frame reads the processor and the needle state: leave the clock before either goes.
+    clock.remove (*this);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> KorvexNeedleVU::createAccessibilityHandler()
+{
+    // The needle's position, read-only, in the current mode's scale units.
+    struct Reading : juce::AccessibilityRangedNumericValueInterface
+    {
+        explicit Reading (const KorvexNeedleVU& m) : meter (m) {}
+
+        bool isReadOnly() const override { return true; }
+        double getCurrentValue() const override { return (double) meter.ballistics.position; }
+        void setValue (double) override {}
+        AccessibleValueRange getRange() const override
+        {
+            return meter.mode == gainReductionMode ? AccessibleValueRange { { 0.0, 24.0 }, 0.1 }
+                                                   : AccessibleValueRange { { -24.0, 3.0 }, 0.1 };
+        }
+
+        const KorvexNeedleVU& meter;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::progressBar, juce::AccessibilityActions {},
+        juce::AccessibilityHandler::Interfaces { std::make_unique<Reading> (*this) });
 }
 
 juce::Image KorvexNeedleVU::loadHubLogo()
@@ -72,8 +95,7 @@ juce::Image KorvexNeedleVU::hubLogoFor (float scale) const
 void KorvexNeedleVU::setMode (int newMode)
 {
     mode = juce::jlimit (0, 2, newMode);
-    needleDb = restPosition (mode);
-    needleVelocity = 0.0f;
+    ballistics.reset (restPosition (mode));
     cacheDirty = true;
     repaint();
 }
@@ -139,9 +161,9 @@ bool KorvexNeedleVU::isPowerOn() const noexcept
     return true;
 }
 
-void KorvexNeedleVU::timerCallback()
+void KorvexNeedleVU::advanceFrame()
 {
-    const auto previousDb = needleDb;
+    const auto previousDb = ballistics.position;
     const auto previousTexts = legendTexts();
     const auto powerOn = isPowerOn();
 
@@ -156,15 +178,7 @@ void KorvexNeedleVU::timerCallback()
         target = clampToTargetRange (mode, feed);
     }
 
-    // Semi-implicit Euler: the new velocity moves the needle in the same step.
-    needleVelocity += ((target - needleDb) * springRate - damping * needleVelocity) * stepSeconds;
-    needleDb += needleVelocity * stepSeconds;
-
-    if (std::abs (needleDb - target) < 0.02f && std::abs (needleVelocity) < 0.5f)
-    {
-        needleDb = target;
-        needleVelocity = 0.0f;
-    }
+    ballistics.step (target);
 
     // Power changes the whole dial's light; otherwise only what moved is painted again.
     if (powerOn != shownPowerOn)
@@ -174,8 +188,8 @@ void KorvexNeedleVU::timerCallback()
         return;
     }
 
-    if (needleDb != previousDb)
-        repaint (needleArea (previousDb).getUnion (needleArea (needleDb)));
+    if (ballistics.position != previousDb)
+        repaint (needleArea (previousDb).getUnion (needleArea (ballistics.position)));
 
     const auto texts = legendTexts();
     for (int column = 0; column < 3; ++column)
@@ -185,7 +199,7 @@ void KorvexNeedleVU::timerCallback()
 
 juce::Rectangle<int> KorvexNeedleVU::needleArea (float value) const noexcept
 {
-    const auto d = getDialGeometry();
+    const auto d = dialGeometry();
     const auto tip = pointAt (d.cx, d.pivotY, d.needleLength, angleForValue (mode, value));
     // The hub's logo turns with the needle and may reach past the hub's rim.
     const auto hubReach = 1.3f * d.hubRadius;
@@ -210,18 +224,17 @@ std::array<juce::String, 3> KorvexNeedleVU::legendTexts() const
 
 void KorvexNeedleVU::resized()
 {
-    const auto s = legendStripHeight (getHeight());
-    faceBounds = { 0, 0, getWidth(), getHeight() - s };
     cacheDirty = true;
 }
 
-KorvexNeedleVU::DialGeometry KorvexNeedleVU::getDialGeometry() const noexcept
+KorvexNeedleVU::DialGeometry KorvexNeedleVU::dialGeometryFor (int width, int height) noexcept
 {
     DialGeometry d;
-    d.fx = (float) faceBounds.getX() + 5.0f;
-    d.fy = (float) faceBounds.getY() + 5.0f;
-    d.fw = juce::jmax ((float) faceBounds.getWidth() - 10.0f, 0.0f);
-    d.fh = juce::jmax ((float) faceBounds.getHeight() - 10.0f, 0.0f);
+    d.face = { 0, 0, width, height - legendStripHeight (height) };
+    d.fx = (float) d.face.getX() + 5.0f;
+    d.fy = (float) d.face.getY() + 5.0f;
+    d.fw = juce::jmax ((float) d.face.getWidth() - 10.0f, 0.0f);
+    d.fh = juce::jmax ((float) d.face.getHeight() - 10.0f, 0.0f);
     d.cx = d.fx + 0.5f * d.fw;
     d.pivotY = d.fy + d.fh - 0.12f * d.fh;
     d.radius = juce::jmin (0.46f * d.fw, 0.72f * d.fh);
@@ -229,8 +242,8 @@ KorvexNeedleVU::DialGeometry KorvexNeedleVU::getDialGeometry() const noexcept
     d.needleLength = 0.92f * d.radius;
     d.hubRadius = juce::jlimit (9.0f, 13.0f, d.radius * 0.11f);
 
-    const auto w4 = (float) juce::jmax (getWidth() - 4, 0);
-    const auto h4 = (float) juce::jmax (getHeight() - 4, 0);
+    const auto w4 = (float) juce::jmax (width - 4, 0);
+    const auto h4 = (float) juce::jmax (height - 4, 0);
     d.grainDots = (int) (w4 * h4 * 0.01f);
     return d;
 }
@@ -252,7 +265,6 @@ void KorvexNeedleVU::renderStaticFace (bool powerOn, float scale)
     cachedScale = scale;
     cachedPowerOn = powerOn;
     cacheDirty = false;
-    ++cacheRebuilds;
 }
 
 juce::Image KorvexNeedleVU::drawStaticFace (bool powerOn, float scale) const
@@ -264,7 +276,7 @@ juce::Image KorvexNeedleVU::drawStaticFace (bool powerOn, float scale) const
     if (scale != 1.0f)
         g.addTransform (juce::AffineTransform::scale (scale));
 
-    const auto d = getDialGeometry();
+    const auto d = dialGeometry();
     paintBody (g, d);
     paintScale (g, d, powerOn);
     paintGlass (g);
@@ -379,7 +391,7 @@ void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool
                                   const juce::Image& logo) const
 {
     const auto illumination = powerOn ? 1.0f : dimmedIllumination;
-    const auto theta = angleForValue (mode, needleDb);
+    const auto theta = angleForValue (mode, ballistics.position);
     const juce::Point<float> pivot (d.cx, d.pivotY);
     const auto tip = pointAt (d.cx, d.pivotY, d.needleLength, theta);
 
@@ -484,7 +496,7 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
 
     korvex::drawAtScale (g, backgroundCache, scale);
 
-    const auto d = getDialGeometry();
+    const auto d = dialGeometry();
     paintNeedle (g, d, powerOn, hubLogoFor (scale));
     paintLegend (g, powerOn);
 }

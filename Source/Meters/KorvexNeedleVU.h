@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LookAndFeel/KorvexArt.h"
+#include "Meters/DisplayClock.h"
+#include "Meters/NeedleBallistics.h"
 #include "Processor/MeterFeeds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,17 +14,19 @@ namespace korvex
 class KorvexAudioProcessor;
 
 // Moving-needle meter: input level, gain reduction or output level, chosen by the meter mode.
-// A spring-and-damper needle follows the processor's meter feeds on a 16 ms timer and repaints
-// only the strip the needle swept and the legend figures that changed; at rest it paints nothing.
-// The static dial is rendered once per size, mode, power state and display scale, shared by all
-// windows.
+// A spring-and-damper needle follows the processor's meter feeds one step per frame of the
+// window's display clock and repaints only the strip the needle swept and the legend figures that
+// changed; at rest it paints nothing. The static dial is rendered once per size, mode, power state
+// and display scale, shared by all windows. Screen readers read the needle's position in the
+// mode's scale units (dB).
 class KorvexNeedleVU : public juce::Component,
-                       public juce::Timer
+                       private DisplayClock::Client
 {
 public:
     enum Mode { inputMode = 0, gainReductionMode = 1, outputMode = 2 };
 
-    explicit KorvexNeedleVU (KorvexAudioProcessor&);
+    // The clock must outlive the meter (see DisplayClock).
+    KorvexNeedleVU (KorvexAudioProcessor&, DisplayClock&);
     ~KorvexNeedleVU() override;
 
     // Selects what the needle shows; the needle restarts from that mode's rest position.
@@ -31,16 +35,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-
-    // One needle step (fixed 1/60 s) and a repaint of what moved.
-    void timerCallback() override;
-
-    float getNeedleDb() const noexcept { return needleDb; }
-    float getNeedleVelocity() const noexcept { return needleVelocity; }
-    juce::Rectangle<int> getFaceBounds() const noexcept { return faceBounds; }
-    bool isCacheDirty() const noexcept { return cacheDirty; }
-    bool getCachedPowerOn() const noexcept { return cachedPowerOn; }
-    int getCacheRebuildCount() const noexcept { return cacheRebuilds; }
 
     // The monogram on the hub; the built-in art unless replaced. An invalid image leaves the
     // hub plain.
@@ -58,14 +52,17 @@ public:
     // The needle's ivory, dark grey with power off.
     static juce::Colour needleColour (bool powerOn) noexcept;
 
+    // Where the dial's parts sit in a meter of the given size: the face above the legend strip,
+    // the pivot, the scale's radius and so on.
     struct DialGeometry
     {
+        juce::Rectangle<int> face;
         float fx = 0, fy = 0, fw = 0, fh = 0;
         float cx = 0, pivotY = 0, radius = 0;
         float tickFontHeight = 0, needleLength = 0, hubRadius = 0;
         int grainDots = 0;
     };
-    DialGeometry getDialGeometry() const noexcept;
+    static DialGeometry dialGeometryFor (int width, int height) noexcept;
     // Integer rectangle the hub logo is drawn into (before the rotation about the pivot).
     static juce::Rectangle<int> hubLogoRectangle (const DialGeometry&, int imageWidth, int imageHeight) noexcept;
 
@@ -75,6 +72,11 @@ public:
     static constexpr float grAngles[7]    { -50.0f, -30.0f, -14.0f, 0.0f, 16.0f, 32.0f, 46.0f };
 
 private:
+    // One needle step (fixed 1/60 s) and a repaint of what moved.
+    void advanceFrame() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    DialGeometry dialGeometry() const noexcept { return dialGeometryFor (getWidth(), getHeight()); }
     bool isPowerOn() const noexcept;
     void renderStaticFace (bool powerOn, float scale);
     juce::Image drawStaticFace (bool powerOn, float scale) const;
@@ -92,20 +94,18 @@ private:
 
     juce::SharedResourcePointer<korvex::ArtLibrary> art;
     KorvexAudioProcessor& processor;
+    DisplayClock& clock;
     korvex::MeterFeeds::Reader feedReader;
     korvex::BlockPeaks legendValues;   // what the legend prints: the feeds' largest since the last step
     int mode = inputMode;
-    float needleDb = -24.0f;
-    float needleVelocity = 0.0f;
+    NeedleBallistics ballistics;
     juce::Image hubLogo;
     bool customHubLogo = false;
-    juce::Rectangle<int> faceBounds;
     juce::Image backgroundCache;
     float cachedScale = 1.0f;
     bool cacheDirty = true;
     bool cachedPowerOn = true;
     bool shownPowerOn = true;
-    int cacheRebuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexNeedleVU)
 };

@@ -12,14 +12,9 @@ int KorvexThdMeter::litDotsFor (float smoothedThd, bool powerOn, int count) noex
     return powerOn ? (int) std::lround (smoothedThd * (float) count) : 0;
 }
 
-int KorvexThdMeter::getLitDotCount() const noexcept
-{
-    return litDotsFor (smoothedThd, powerOn, segmentCount);
-}
-
 float KorvexThdMeter::litExtent (float thd) const noexcept
 {
-    const auto l = getLayout();
+    const auto l = layout();
     const auto dots = (float) litDotsFor (thd, true, segmentCount);
     return juce::jmax (8.0f + juce::jmax (thd, 0.0f) * l.barWidth, l.dotX0 + dots * (l.dotSize + 2.0f));
 }
@@ -36,7 +31,7 @@ void KorvexThdMeter::stateChanged (float previousThd, bool powerChanged)
     // of the old and new extents changes, and the figures; the rest of the pill stays.
     const auto right = juce::jmax (litExtent (previousThd), litExtent (smoothedThd));
     repaint (juce::Rectangle<float> (0.0f, 0.0f, right + 4.0f, (float) getHeight()).getSmallestIntegerContainer());
-    repaint (getLayout().valueArea.expanded (2));
+    repaint (layout().valueArea.expanded (2));
 }
 
 juce::Colour KorvexThdMeter::currentLedColour() const noexcept
@@ -45,11 +40,11 @@ juce::Colour KorvexThdMeter::currentLedColour() const noexcept
                          : juce::Colour (KorvexColours::textDim);
 }
 
-KorvexThdMeter::Layout KorvexThdMeter::getLayout() const noexcept
+KorvexThdMeter::Layout KorvexThdMeter::layoutFor (int width, int height) noexcept
 {
     Layout l;
-    l.w = (float) juce::jmax (getWidth() - 16, 0);
-    l.h = (float) juce::jmax (getHeight() - 16, 0);
+    l.w = (float) juce::jmax (width - 16, 0);
+    l.h = (float) juce::jmax (height - 16, 0);
     l.labelWidth = juce::jmin (l.w, 74.0f);
     l.gap = juce::jmin (8.0f, l.w - l.labelWidth);
     l.barWidth = l.w - l.labelWidth - l.gap;
@@ -74,7 +69,7 @@ KorvexThdMeter::Layout KorvexThdMeter::getLayout() const noexcept
 
 void KorvexThdMeter::paint (juce::Graphics& g)
 {
-    const auto l = getLayout();
+    const auto l = layout();
     const auto illumination = illuminationLevel();
     const auto ledColour = currentLedColour();
     const auto bw = l.barWidth;
@@ -88,7 +83,7 @@ void KorvexThdMeter::paint (juce::Graphics& g)
     g.drawRoundedRectangle (pillEdge, h / 2.0f, 1.2f);
 
     // LED dots, cyan at the left to red at the right.
-    const auto lit = getLitDotCount();
+    const auto lit = litDotsFor (smoothedThd, powerOn, segmentCount);
 
     for (int i = 0; i < segmentCount; ++i)
     {

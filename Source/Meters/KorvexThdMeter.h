@@ -13,10 +13,10 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    int getLitDotCount() const noexcept;
     // Dots lit for a smoothed value: value x count rounded half up, none without power.
     static int litDotsFor (float smoothedThd, bool powerOn, int segmentCount) noexcept;
 
+    // Where the pill's parts sit in a meter of the given size.
     struct Layout
     {
         float w = 0, h = 0;                      // inner area (8, 8, w, h)
@@ -27,11 +27,12 @@ public:
         float textHeight = 0, valueFontHeight = 0;
         juce::Rectangle<int> valueArea, labelArea;
     };
-    Layout getLayout() const noexcept;
+    static Layout layoutFor (int width, int height) noexcept;
 
     static constexpr int segmentCount = 32;
 
 private:
+    Layout layout() const noexcept { return layoutFor (getWidth(), getHeight()); }
     juce::Colour currentLedColour() const noexcept;
     void stateChanged (float previousThd, bool powerChanged) override;
     // Right edge of what an activity lights: the bar's fill and the lit dots.

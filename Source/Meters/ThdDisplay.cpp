@@ -4,22 +4,51 @@
 
 namespace korvex
 {
-ThdDisplay::ThdDisplay (const korvex::MeterFeeds* feeds, const std::atomic<float>* power)
-    : powerValue (power)
+ThdDisplay::ThdDisplay (const korvex::MeterFeeds* feeds, const std::atomic<float>* power, DisplayClock& c)
+    : clock (c), powerValue (power)
 {
     if (feeds != nullptr)
         reader.emplace (*feeds);
 
-    startTimer (tickMilliseconds);
+    setTitle ("Clipper activity");
+    clock.add (*this);
 }
 
 ThdDisplay::~ThdDisplay()
 {
-    // The callback reads the feeds and the power value: stop it before the owner lets them go.
-    stopTimer();
+    // A step reads the feeds and the power value: leave the clock before the owner lets them go.
+    clock.remove (*this);
 }
 
-void ThdDisplay::timerCallback()
+std::unique_ptr<juce::AccessibilityHandler> ThdDisplay::createAccessibilityHandler()
+{
+    // The smoothed activity the display shows, read-only.
+    struct Reading : juce::AccessibilityRangedNumericValueInterface
+    {
+        explicit Reading (const ThdDisplay& d) : display (d) {}
+
+        bool isReadOnly() const override { return true; }
+        double getCurrentValue() const override { return (double) display.smoothedThd; }
+        void setValue (double) override {}
+        AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.001 }; }
+
+        const ThdDisplay& display;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::progressBar, juce::AccessibilityActions {},
+        juce::AccessibilityHandler::Interfaces { std::make_unique<Reading> (*this) });
+}
+
+void ThdDisplay::advanceFrame()
+{
+    if (frame == 0)
+        step();
+
+    frame = (frame + 1) % framesPerStep;
+}
+
+void ThdDisplay::step()
 {
     powerOn = powerValue == nullptr || powerValue->load() > 0.5f;
 
@@ -35,7 +64,6 @@ void ThdDisplay::timerCallback()
         const auto powerChanged = powerOn != lastPaintedPowerOn;
         lastPaintedThd = smoothedThd;
         lastPaintedPowerOn = powerOn;
-        ++repaintRequests;
         stateChanged (previousThd, powerChanged);
     }
 }

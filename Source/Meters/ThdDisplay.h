@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Meters/DisplayClock.h"
 #include "Processor/MeterFeeds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,32 +10,25 @@
 
 namespace korvex
 {
-// What the THD meter and the THD scope share: a 33 ms timer that takes the clipper activity
-// (the largest since the previous tick) and the power switch, smooths the activity with a fast
-// rise and a slow fall, and repaints only when the change would show.
+// What the THD meter and the THD scope share: every second frame of the window's display clock
+// (about 33 ms) it takes the clipper activity (the largest since the previous step) and the
+// power switch, smooths the activity with a fast rise and a slow fall, and repaints only when the
+// change would show. Screen readers read the smoothed activity, 0 ... 1.
 class ThdDisplay : public juce::Component,
-                   public juce::Timer
+                   private DisplayClock::Client
 {
 public:
     static constexpr float riseCoefficient = 0.45f;
     static constexpr float fallCoefficient = 0.1f;
     static constexpr float repaintThreshold = 0.0015f;
     static constexpr float dimmedIllumination = 0.18f;
-    static constexpr int tickMilliseconds = 33;
+    // One smoothing step per this many frames; the step comes on the first frame of each pair.
+    static constexpr int framesPerStep = 2;
 
-    // Both pointers may be null: no feeds read 0, no power source reads as powered. The feeds
-    // and the power value must outlive the display.
-    ThdDisplay (const korvex::MeterFeeds* feeds, const std::atomic<float>* powerValue);
+    // Both pointers may be null: no feeds read 0, no power source reads as powered. The feeds,
+    // the power value and the clock must outlive the display.
+    ThdDisplay (const korvex::MeterFeeds* feeds, const std::atomic<float>* powerValue, DisplayClock&);
     ~ThdDisplay() override;
-
-    // One smoothing step and the repaint decision.
-    void timerCallback() override;
-
-    float getSmoothedThd() const noexcept { return smoothedThd; }
-    bool isPowerOn() const noexcept { return powerOn; }
-    float getLastPaintedThd() const noexcept { return lastPaintedThd; }
-    bool getLastPaintedPowerOn() const noexcept { return lastPaintedPowerOn; }
-    int getRepaintRequestCount() const noexcept { return repaintRequests; }
 
 protected:
     float illuminationLevel() const noexcept { return powerOn ? 1.0f : dimmedIllumination; }
@@ -51,11 +45,17 @@ protected:
     float smoothedThd = 0.0f;
 
 private:
+    void advanceFrame() override;
+    // One smoothing step and the repaint decision.
+    void step();
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    DisplayClock& clock;
     std::optional<korvex::MeterFeeds::Reader> reader;
     const std::atomic<float>* powerValue = nullptr;
     float lastPaintedThd = -1.0f;
     bool lastPaintedPowerOn = true;
-    int repaintRequests = 0;
+    int frame = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThdDisplay)
 };

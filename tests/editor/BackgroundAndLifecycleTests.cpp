@@ -4,12 +4,14 @@
 #include "EditorTestSupport.h"
 
 #include "Editor/KorvexBackground.h"
+#include "Editor/KorvexPanelLayout.h"
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
 #include <fstream>
 
 using namespace korvex;
 
+using editortest::child;
 using editortest::OpenEditor;
 
 namespace
@@ -27,9 +29,21 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
     return count;
 }
 
-juce::Image copyOf (const juce::Image& image)
+// The window's own picture, its children left out, as it paints into a context of `scale`
+// physical pixels per logical pixel.
+juce::Image background (KorvexAudioProcessorEditor& window, float scale = 1.0f)
 {
-    return image.createCopy();
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) window.getWidth() * scale),
+                       juce::roundToInt ((float) window.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    window.paint (g);
+    return image;
+}
+
+KorvexPanelLayout::Areas areasOf (const juce::Component& window)
+{
+    return KorvexPanelLayout::computeAreas ((float) window.getWidth(), (float) window.getHeight());
 }
 
 juce::Image transparent (int w, int h)
@@ -48,35 +62,63 @@ long residentKilobytes()
 
 using Background = OpenEditor;
 
-TEST_F (Background, CacheMatchesTheWindow)
+TEST_F (Background, CoversTheWindowAndNothingBeyond)
 {
-    const auto& cache = editor->getBackgroundCache();
-    ASSERT_TRUE (cache.isValid());
-    EXPECT_EQ (cache.getWidth(), 1100);
-    EXPECT_EQ (cache.getHeight(), 630);
-    EXPECT_EQ (cache.getFormat(), juce::Image::ARGB);
+    juce::Image larger (juce::Image::ARGB, 1200, 700, true);
+    {
+        juce::Graphics g (larger);
+        editor->paint (g);
+    }
+    const auto painted = [&larger] (int x, int y) { return larger.getPixelAt (x, y).getAlpha() != 0; };
+
+    // The panels' edges sit 6 px in from the window's; their shadows reach the corners' neighbourhood.
+    for (auto p : { juce::Point<int> (8, 8), juce::Point<int> (1091, 8), juce::Point<int> (8, 621),
+                    juce::Point<int> (1091, 621), juce::Point<int> (550, 315) })
+        EXPECT_TRUE (painted (p.x, p.y)) << p.toString();
+    for (int y = 0; y < 700; ++y)
+        for (int x = 1100; x < 1200; ++x)
+            ASSERT_FALSE (painted (x, y)) << x << ", " << y;
+    for (int y = 630; y < 700; ++y)
+        for (int x = 0; x < 1100; ++x)
+            ASSERT_FALSE (painted (x, y)) << x << ", " << y;
 }
 
-TEST_F (Background, TwoRebuildsGiveIdenticalImages)
+TEST_F (Background, RepaintsAndOtherWindowsShowTheSamePicture)
 {
-    const auto first = copyOf (editor->getBackgroundCache());
-    editor->rebuildBackgroundCache();
-    const auto& second = editor->getBackgroundCache();
-    EXPECT_EQ (differingPixels (first, second, { 0, 0, 1100, 630 }), 0);
+    const auto first = background (*editor);
+    EXPECT_EQ (differingPixels (first, background (*editor), { 0, 0, 1100, 630 }), 0);
+
+    // Made again after a change of size and back, and after a paint at another scale.
+    editor->setSize (800, 500);
+    background (*editor);
+    editor->setSize (1100, 630);
+    EXPECT_EQ (differingPixels (first, background (*editor), { 0, 0, 1100, 630 }), 0);
+    background (*editor, 2.0f);
+    EXPECT_EQ (differingPixels (first, background (*editor), { 0, 0, 1100, 630 }), 0);
 
     // A second window paints exactly the same picture.
     KorvexAudioProcessorEditor another (processor);
-    EXPECT_EQ (differingPixels (first, another.getBackgroundCache(), { 0, 0, 1100, 630 }), 0);
+    EXPECT_EQ (differingPixels (first, background (another), { 0, 0, 1100, 630 }), 0);
 }
 
-TEST_F (Background, PaintDrawsTheCacheOnly)
+// The window paints the four panel images at the layout's areas, and nothing else.
+TEST_F (Background, PaintDrawsThePanelsAtTheLayoutAreas)
 {
-    juce::Image painted (juce::Image::ARGB, 1100, 630, true);
-    {
-        juce::Graphics g (painted);
-        editor->paint (g);
-    }
-    EXPECT_EQ (differingPixels (painted, editor->getBackgroundCache(), { 0, 0, 1100, 630 }), 0);
+#if KORVEX_HAS_BINARY_ASSETS
+    const auto a = areasOf (*editor);
+    const auto top = korvex::ArtLibrary::decode ("topStrip.png");
+    const auto front = korvex::ArtLibrary::decode ("frontPanel.png");
+    const auto bezel = korvex::ArtLibrary::decode ("meterBezel.png");
+    const auto bottom = korvex::ArtLibrary::decode ("bottomStrip.png");
+    const auto reference = KorvexBackground::render (1100, 630,
+                                                     { { a.topArea, &top },
+                                                       { a.leftPanelArea, &front },
+                                                       { a.rightPanelArea, &bezel },
+                                                       { a.bottomArea, &bottom } });
+    EXPECT_EQ (differingPixels (background (*editor), reference, { 0, 0, 1100, 630 }), 0);
+#else
+    GTEST_SKIP() << "built without the panel art";
+#endif
 }
 
 TEST (BackgroundRender, NothingForAnEmptyWindow)
@@ -93,10 +135,10 @@ TEST (BackgroundRender, NothingForAnEmptyWindow)
 TEST_F (Background, MissingImagesGiveSteelPlatesWithScrews)
 {
     editor->setPanelImages ({}, {}, {}, {});
-    const auto& withPlates = editor->getBackgroundCache();
+    const auto withPlates = background (*editor);
 
-    const auto top = editor->getTopArea(), left = editor->getLeftPanelArea(), right = editor->getRightPanelArea(),
-               bottom = editor->getBottomArea();
+    const auto areas = areasOf (*editor);
+    const auto top = areas.topArea, left = areas.leftPanelArea, right = areas.rightPanelArea, bottom = areas.bottomArea;
     const auto t1 = transparent (1521, 135), t2 = transparent (918, 495), t3 = transparent (645, 494),
                t4 = transparent (1582, 229);
     auto reference = KorvexBackground::render (1100, 630, { { top, &t1 }, { left, &t2 }, { right, &t3 }, { bottom, &t4 } });
@@ -121,25 +163,26 @@ TEST_F (Background, MissingImagesGiveSteelPlatesWithScrews)
 #if KORVEX_HAS_BINARY_ASSETS
     // And the plates really replace the art.
     KorvexAudioProcessorEditor withArt (processor);
-    EXPECT_GT (differingPixels (withPlates, withArt.getBackgroundCache(), left.toNearestInt()), 10000);
+    EXPECT_GT (differingPixels (withPlates, background (withArt), left.toNearestInt()), 10000);
 #endif
 }
 
 TEST_F (Background, EachPanelFallsBackOnItsOwn)
 {
 #if KORVEX_HAS_BINARY_ASSETS
-    const auto full = copyOf (editor->getBackgroundCache());
+    const auto full = background (*editor);
     const auto top = korvex::ArtLibrary::decode ("topStrip.png");
     const auto bezel = korvex::ArtLibrary::decode ("meterBezel.png");
     const auto bottom = korvex::ArtLibrary::decode ("bottomStrip.png");
     editor->setPanelImages (top, {}, bezel, bottom); // only the front panel is missing
 
-    const auto& partial = editor->getBackgroundCache();
+    const auto partial = background (*editor);
+    const auto areas = areasOf (*editor);
     auto inner = [] (juce::Rectangle<float> r) { return r.reduced (12.0f).toNearestInt(); };
-    EXPECT_EQ (differingPixels (full, partial, inner (editor->getTopArea())), 0);
-    EXPECT_EQ (differingPixels (full, partial, inner (editor->getRightPanelArea())), 0);
-    EXPECT_EQ (differingPixels (full, partial, inner (editor->getBottomArea())), 0);
-    EXPECT_GT (differingPixels (full, partial, inner (editor->getLeftPanelArea())), 10000);
+    EXPECT_EQ (differingPixels (full, partial, inner (areas.topArea)), 0);
+    EXPECT_EQ (differingPixels (full, partial, inner (areas.rightPanelArea)), 0);
+    EXPECT_EQ (differingPixels (full, partial, inner (areas.bottomArea)), 0);
+    EXPECT_GT (differingPixels (full, partial, inner (areas.leftPanelArea)), 10000);
 #else
     GTEST_SKIP() << "built without the panel art";
 #endif
@@ -187,30 +230,31 @@ TEST_F (Background, PanelOpeningsSitUnderTheControls)
         juce::Point<float> screen;
         bool open;
     };
-    const auto L = editor->getLeftPanelArea().toNearestInt().toFloat();
-    const auto R = editor->getRightPanelArea().toNearestInt().toFloat();
-    const auto B = editor->getBottomArea().toNearestInt().toFloat();
+    const auto areas = areasOf (*editor);
+    const auto L = areas.leftPanelArea.toNearestInt().toFloat();
+    const auto R = areas.rightPanelArea.toNearestInt().toFloat();
+    const auto B = areas.bottomArea.toNearestInt().toFloat();
     auto centre = [] (juce::Component& c) { return c.getBounds().toFloat().getCentre(); };
     auto& e = *editor;
-    const auto& ratio = e.getRatioSelector();
+    const auto& ratio = child<RatioSelector> (e, "ratio");
     const Probe probes[] = {
-        { "frontPanel.png", L, centre (e.getKnob ("input").slider), true },
-        { "frontPanel.png", L, centre (e.getKnob ("output").slider), true },
-        { "frontPanel.png", L, centre (e.getKnob ("attack").slider), true },
-        { "frontPanel.png", L, centre (e.getKnob ("release").slider), true },
-        { "frontPanel.png", L, centre (e.getKnob ("scCutoff").slider), true },
-        { "frontPanel.png", L, centre (e.getHzDisplay()), true },
+        { "frontPanel.png", L, centre (child<juce::Slider> (e, "input")), true },
+        { "frontPanel.png", L, centre (child<juce::Slider> (e, "output")), true },
+        { "frontPanel.png", L, centre (child<juce::Slider> (e, "attack")), true },
+        { "frontPanel.png", L, centre (child<juce::Slider> (e, "release")), true },
+        { "frontPanel.png", L, centre (child<juce::Slider> (e, "scCutoff")), true },
+        { "frontPanel.png", L, centre (child<KorvexLcdDisplay> (e, "hzDisplay")), true },
         { "frontPanel.png", L, ratio.getPosition().toFloat() + ratio.getButtonBounds (0).getCentre(), true },
         { "frontPanel.png", L, ratio.getPosition().toFloat() + ratio.getButtonBounds (5).getCentre(), true },
-        { "frontPanel.png", L, centre (e.getReadoutDisplay()), false },
-        { "meterBezel.png", R, centre (e.getVuMeter()), true },
-        { "meterBezel.png", R, e.getVuMeter().getBounds().toFloat().getTopLeft() + juce::Point<float> (3, 3), true },
-        { "bottomStrip.png", B, centre (e.getThdScope()), true },
-        { "bottomStrip.png", B, centre (e.getThdMeter()), true },
-        { "bottomStrip.png", B, centre (e.getKnob ("clipDrive").slider), true },
-        { "bottomStrip.png", B, centre (e.getClipButton()), true },
-        { "bottomStrip.png", B, centre (e.getLimitButton()), true },
-        { "bottomStrip.png", B, centre (e.getKnob ("clipDrive").label), false },
+        { "frontPanel.png", L, centre (child<KorvexLcdDisplay> (e, "readout")), false },
+        { "meterBezel.png", R, centre (child<KorvexNeedleVU> (e, "vuMeter")), true },
+        { "meterBezel.png", R, child (e, "vuMeter").getPosition().toFloat() + juce::Point<float> (3, 3), true },
+        { "bottomStrip.png", B, centre (child<KorvexThdScope> (e, "thdScope")), true },
+        { "bottomStrip.png", B, centre (child<KorvexThdMeter> (e, "thdMeter")), true },
+        { "bottomStrip.png", B, centre (child<juce::Slider> (e, "clipDrive")), true },
+        { "bottomStrip.png", B, centre (child<KorvexRubberButton> (e, "clipOn")), true },
+        { "bottomStrip.png", B, centre (child<KorvexRubberButton> (e, "limit")), true },
+        { "bottomStrip.png", B, centre (child<juce::Label> (e, juce::String ("clipDrive") + "Caption")), false },
     };
     for (const auto& p : probes)
     {
@@ -254,9 +298,9 @@ TEST (EditorLifecycle, OpeningAndClosingAHundredTimesLeaksNothing)
         ASSERT_NE (korvex, nullptr);
         processor.meterFeeds.publish ({ -100.0f, -100.0f, (float) (i % 12), (float) (i % 10) / 10.0f });
         if (i % 10 == 0)
-            korvex->getMonogram().onClick(); // leave the about page open on some closes
+            child<OmbrelMonogram> (*korvex, "monogram").onClick(); // leave the about page open on some closes
         if (i % 7 == 0)
-            korvex->getRatioSelector().onChange (i % 6);
+            child<RatioSelector> (*korvex, "ratio").onChange (i % 6);
         mm->runDispatchLoopUntil (2); // let the meters' timers and async updates run
         processor.editorBeingDeleted (editor.get());
         editor.reset();
@@ -356,11 +400,22 @@ TEST_F (Background, AtScaleTwoThePicturesAreMadeAtThePhysicalPixelSize)
         g.addTransform (juce::AffineTransform::scale (2.0f));
         editor->paintEntireComponent (g, true);
     }
-    const auto& cache = editor->getBackgroundCache();
-    EXPECT_EQ (cache.getWidth(), 2200);
-    EXPECT_EQ (cache.getHeight(), 1260);
+    // The picture the window makes at that scale: the art for the scale, laid out at 2200 x 1260.
+    juce::SharedResourcePointer<korvex::ArtLibrary> art;
+    const auto a = areasOf (*editor);
+    const auto top = art->image ("topStrip", 2.0f), front = art->image ("frontPanel", 2.0f),
+               bezel = art->image ("meterBezel", 2.0f), bottom = art->image ("bottomStrip", 2.0f);
+    const auto picture = KorvexBackground::render (1100, 630,
+                                                   { { a.topArea, &top },
+                                                     { a.leftPanelArea, &front },
+                                                     { a.rightPanelArea, &bezel },
+                                                     { a.bottomArea, &bottom } },
+                                                   2.0f);
+    ASSERT_EQ (picture.getWidth(), 2200);
+    ASSERT_EQ (picture.getHeight(), 1260);
 
-    // Drawn 1:1: the window's pixels away from the children are the cache's own pixels.
+    // Drawn 1:1: the window's pixels away from the children are the picture's own pixels.
     for (const auto p : { juce::Point<int> (3, 3), juce::Point<int> (1100, 9), juce::Point<int> (2190, 1250) })
-        EXPECT_EQ (screen.getPixelAt (p.x, p.y), cache.getPixelAt (p.x, p.y)) << p.toString();
+        EXPECT_EQ (screen.getPixelAt (p.x, p.y), picture.getPixelAt (p.x, p.y)) << p.toString();
+    EXPECT_EQ (differingPixels (screen, picture, { 240, 20, 1760, 180 }), 0) << "the top strip between its controls";
 }

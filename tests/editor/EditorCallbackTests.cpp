@@ -9,6 +9,7 @@
 using namespace korvex;
 
 using editortest::HostRecorder;
+using editortest::child;
 using editortest::OpenEditor;
 
 using EditorCallbacks = OpenEditor;
@@ -18,14 +19,14 @@ using EditorCallbacks = OpenEditor;
 
 TEST_F (EditorCallbacks, RatioColumnStartsAtTheCurrentRatio)
 {
-    EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 1); // default "4:1"
+    EXPECT_EQ (child<RatioSelector> (*editor, "ratio").getSelectedIndex(), 1); // default "4:1"
     editor.reset();
     hostSets ("ratio", 5.0f);
     editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
-    EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 5);
-    EXPECT_TRUE (editor->getRatioSelector().isVertical());
+    EXPECT_EQ (child<RatioSelector> (*editor, "ratio").getSelectedIndex(), 5);
+    EXPECT_TRUE (child<RatioSelector> (*editor, "ratio").isVertical());
     // The column follows the panel's printed spans, not an equal division.
-    const auto& column = editor->getRatioSelector();
+    const auto& column = child<RatioSelector> (*editor, "ratio");
     EXPECT_FLOAT_EQ (column.getButtonBounds (3).getY(),
                      KorvexPanelLayout::ratioButtonSpans[6] * (float) column.getHeight());
 }
@@ -34,7 +35,7 @@ TEST_F (EditorCallbacks, RatioClickIsOneCompleteGestureLikeAButtonClick)
 {
     HostRecorder host;
     processor.addListener (&host);
-    auto& column = editor->getRatioSelector();
+    auto& column = child<RatioSelector> (*editor, "ratio");
 
     // Button 3 ("12:1") spans 0.5224 ... 0.6509 of the 275 px column.
     editortest::click (column, { 25.0f, 0.58f * 275.0f });
@@ -49,7 +50,7 @@ TEST_F (EditorCallbacks, RatioClickIsOneCompleteGestureLikeAButtonClick)
 
     // The Limit key goes through its attachment: the host sees the same shape.
     host.events.clear();
-    auto& limitButton = editor->getLimitButton();
+    auto& limitButton = child<KorvexRubberButton> (*editor, "limit");
     limitButton.setToggleState (! limitButton.getToggleState(), juce::sendNotificationSync); // what a click does
     const auto limit = juce::String (parameterIndex ("limit"));
     EXPECT_EQ (host.eventList(), "begin " + limit + ", set " + limit + ", end " + limit);
@@ -64,14 +65,14 @@ TEST_F (EditorCallbacks, RatioClickIsOneCompleteGestureLikeAButtonClick)
 
 TEST_F (EditorCallbacks, RatioClickInAGapChangesNothing)
 {
-    editortest::click (editor->getRatioSelector(), { 25.0f, 40.0f }); // between 35.3 and 48.0
+    editortest::click (child<RatioSelector> (*editor, "ratio"), { 25.0f, 40.0f }); // between 35.3 and 48.0
     EXPECT_EQ (valueOf ("ratio"), 1.0f);
-    EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 1);
+    EXPECT_EQ (child<RatioSelector> (*editor, "ratio").getSelectedIndex(), 1);
 }
 
 TEST_F (EditorCallbacks, HostChangeOfRatioMovesTheLitButtonWithoutCallingBack)
 {
-    auto& column = editor->getRatioSelector();
+    auto& column = child<RatioSelector> (*editor, "ratio");
     int callbacks = 0;
     auto original = column.onChange;
     column.onChange = [&] (int i) { ++callbacks; original (i); };
@@ -94,7 +95,7 @@ TEST_F (EditorCallbacks, RatioAutomationFromAnotherThreadArrivesOnTheMessageThre
     std::thread audio ([this] { hostSets ("ratio", 3.0f); });
     audio.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 3);
+    EXPECT_EQ (child<RatioSelector> (*editor, "ratio").getSelectedIndex(), 3);
 }
 
 TEST_F (EditorCallbacks, RestoredStateMovesTheRatioColumn)
@@ -107,15 +108,15 @@ TEST_F (EditorCallbacks, RestoredStateMovesTheRatioColumn)
 
     processor.setStateInformation (block.getData(), (int) block.getSize());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // any asynchronous delivery
-    EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 4);
+    EXPECT_EQ (child<RatioSelector> (*editor, "ratio").getSelectedIndex(), 4);
 }
 
 TEST_F (EditorCallbacks, RatioClickAfterAHostChangeStillSetsTheParameter)
 {
     hostSets ("ratio", 4.0f);
-    editortest::click (editor->getRatioSelector(), { 25.0f, 0.05f * 275.0f }); // "2:1"
+    editortest::click (child<RatioSelector> (*editor, "ratio"), { 25.0f, 0.05f * 275.0f }); // "2:1"
     EXPECT_EQ (valueOf ("ratio"), 0.0f);
-    EXPECT_EQ (editor->getRatioSelector().getSelectedIndex(), 0);
+    EXPECT_EQ (child<RatioSelector> (*editor, "ratio").getSelectedIndex(), 0);
 }
 
 //==============================================================================
@@ -123,10 +124,10 @@ TEST_F (EditorCallbacks, RatioClickAfterAHostChangeStillSetsTheParameter)
 
 TEST_F (EditorCallbacks, ReadoutStartsWithTheInputLevel)
 {
-    EXPECT_EQ (editor->getReadoutDisplay().text, "IN 0.0dB");
-    EXPECT_EQ (editor->getReadoutDisplay().numChars, 12);
-    EXPECT_EQ (editor->getHzDisplay().numChars, 6);
-    EXPECT_EQ (editor->getHzDisplay().text, "OFF"); // 20 Hz: filter bypassed
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "readout").text, "IN 0.0dB");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "readout").numChars, 12);
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "hzDisplay").numChars, 6);
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "hzDisplay").text, "OFF"); // 20 Hz: filter bypassed
 }
 
 TEST_F (EditorCallbacks, HostAutomationRewritesTheReadout)
@@ -145,7 +146,7 @@ TEST_F (EditorCallbacks, HostAutomationRewritesTheReadout)
     for (const auto& c : cases)
     {
         hostSets (c.id, c.value);
-        EXPECT_EQ (editor->getReadoutDisplay().text, c.text) << c.id << " = " << c.value;
+        EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "readout").text, c.text) << c.id << " = " << c.value;
     }
 }
 
@@ -153,12 +154,12 @@ TEST_F (EditorCallbacks, SideChainAndDriveLeaveTheReadoutAlone)
 {
     hostSets ("attack", 0.25f);
     hostSets ("scCutoff", 120.0f);
-    EXPECT_EQ (editor->getHzDisplay().text, "120HZ");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "hzDisplay").text, "120HZ");
     hostSets ("clipDrive", 9.0f);
-    EXPECT_EQ (editor->getReadoutDisplay().text, "ATK 0.25ms");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "readout").text, "ATK 0.25ms");
     hostSets ("scCutoff", 20.0f);
-    EXPECT_EQ (editor->getHzDisplay().text, "OFF");
-    EXPECT_EQ (editor->getReadoutDisplay().text, "ATK 0.25ms");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "hzDisplay").text, "OFF");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "readout").text, "ATK 0.25ms");
 }
 
 TEST_F (EditorCallbacks, HzDisplayStartsWithTheCurrentCutoff)
@@ -166,7 +167,7 @@ TEST_F (EditorCallbacks, HzDisplayStartsWithTheCurrentCutoff)
     editor.reset();
     hostSets ("scCutoff", 250.0f);
     editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
-    EXPECT_EQ (editor->getHzDisplay().text, "250HZ");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "hzDisplay").text, "250HZ");
 }
 
 //==============================================================================
@@ -174,29 +175,29 @@ TEST_F (EditorCallbacks, HzDisplayStartsWithTheCurrentCutoff)
 
 TEST_F (EditorCallbacks, MeterModeStartsAtGainReductionOnEveryOpening)
 {
-    EXPECT_EQ (editor->getMeterModeSelector().getSelectedIndex(), 1);
-    EXPECT_FALSE (editor->getMeterModeSelector().isVertical());
-    EXPECT_EQ (editor->getVuMeter().getMode(), 1);
+    EXPECT_EQ (child<MeterModeSelector> (*editor, "meterMode").getSelectedIndex(), 1);
+    EXPECT_FALSE (child<MeterModeSelector> (*editor, "meterMode").isVertical());
+    EXPECT_EQ (child<KorvexNeedleVU> (*editor, "vuMeter").getMode(), 1);
 
     // The user picks OUT, closes the window and opens it again.
-    auto& selector = editor->getMeterModeSelector();
+    auto& selector = child<MeterModeSelector> (*editor, "meterMode");
     const auto out = selector.getButtonBounds (2).getCentre();
     editortest::click (selector, out);
-    EXPECT_EQ (editor->getVuMeter().getMode(), 2);
+    EXPECT_EQ (child<KorvexNeedleVU> (*editor, "vuMeter").getMode(), 2);
 
     editor.reset();
     editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
-    EXPECT_EQ (editor->getMeterModeSelector().getSelectedIndex(), 1);
-    EXPECT_EQ (editor->getVuMeter().getMode(), 1);
+    EXPECT_EQ (child<MeterModeSelector> (*editor, "meterMode").getSelectedIndex(), 1);
+    EXPECT_EQ (child<KorvexNeedleVU> (*editor, "vuMeter").getMode(), 1);
 }
 
 TEST_F (EditorCallbacks, MeterModeClicksSwitchTheNeedleMeter)
 {
-    auto& selector = editor->getMeterModeSelector();
+    auto& selector = child<MeterModeSelector> (*editor, "meterMode");
     for (int mode : { 0, 2, 1 })
     {
         editortest::click (selector, selector.getButtonBounds (mode).getCentre());
-        EXPECT_EQ (editor->getVuMeter().getMode(), mode);
+        EXPECT_EQ (child<KorvexNeedleVU> (*editor, "vuMeter").getMode(), mode);
     }
 }
 
@@ -205,39 +206,32 @@ TEST_F (EditorCallbacks, MeterModeClicksSwitchTheNeedleMeter)
 
 TEST_F (EditorCallbacks, PowerSwitchAndLedFollowThePowerParameter)
 {
-    auto& button = editor->getPowerButton();
+    auto& button = child<KorvexImageButton> (*editor, "power");
     EXPECT_EQ (button.numFrames, 2);
     EXPECT_TRUE (button.getToggleState());
-    EXPECT_TRUE (editor->getPowerLed().isLit());
+    EXPECT_TRUE (child<KorvexPowerLed> (*editor, "powerLed").isLit());
 
     hostSets ("power", 0.0f);
     EXPECT_FALSE (button.getToggleState());
-    EXPECT_FALSE (editor->getPowerLed().isLit());
+    EXPECT_FALSE (child<KorvexPowerLed> (*editor, "powerLed").isLit());
 
     button.triggerClick(); // asynchronous in the framework: let it run
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (valueOf ("power"), 1.0f);
-    EXPECT_TRUE (editor->getPowerLed().isLit());
+    EXPECT_TRUE (child<KorvexPowerLed> (*editor, "powerLed").isLit());
 }
 
 TEST_F (EditorCallbacks, RubberButtonsDriveClipAndLimit)
 {
-    struct Case
+    for (const juce::String id : { "clipOn", "limit" })
     {
-        const char* id;
-        std::function<juce::Button& ()> button;
-    };
-    const Case cases[] = { { "clipOn", [this]() -> juce::Button& { return editor->getClipButton(); } },
-                           { "limit", [this]() -> juce::Button& { return editor->getLimitButton(); } } };
-    for (const auto& c : cases)
-    {
-        auto& b = c.button();
-        EXPECT_TRUE (b.getToggleState()) << c.id;
-        EXPECT_TRUE (b.getClickingTogglesState()) << c.id;
+        auto& b = child<KorvexRubberButton> (*editor, id);
+        EXPECT_TRUE (b.getToggleState()) << id;
+        EXPECT_TRUE (b.getClickingTogglesState()) << id;
         b.setToggleState (false, juce::sendNotificationSync); // what a click does
-        EXPECT_EQ (valueOf (c.id), 0.0f) << c.id;
-        hostSets (c.id, 1.0f);
-        EXPECT_TRUE (b.getToggleState()) << c.id;
+        EXPECT_EQ (valueOf (id), 0.0f) << id;
+        hostSets (id, 1.0f);
+        EXPECT_TRUE (b.getToggleState()) << id;
     }
 }
 
@@ -246,10 +240,12 @@ TEST_F (EditorCallbacks, RubberButtonsDriveClipAndLimit)
 
 TEST_F (EditorCallbacks, MonogramOpensTheAboutPageOverEverything)
 {
-    auto& overlay = editor->getAboutOverlay();
-    EXPECT_EQ (editor->getMonogram().getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    auto& monogram = child<OmbrelMonogram> (*editor, "monogram");
+    EXPECT_EQ (monogram.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_EQ (editor->findChildWithID ("about"), nullptr);
 
-    editortest::click (editor->getMonogram(), { 25.0f, 25.0f });
+    editortest::click (monogram, { 25.0f, 25.0f });
+    auto& overlay = child<KorvexAboutOverlay> (*editor, "about");
     EXPECT_EQ (overlay.getParentComponent(), editor.get());
     EXPECT_TRUE (overlay.isVisible());
     EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds());
@@ -258,17 +254,19 @@ TEST_F (EditorCallbacks, MonogramOpensTheAboutPageOverEverything)
     // A click away from the link closes it; the panel is as before.
     editortest::click (overlay, { 5.0f, 5.0f });
     EXPECT_EQ (overlay.getParentComponent(), nullptr);
+    EXPECT_EQ (editor->findChildWithID ("about"), nullptr);
     EXPECT_EQ (editor->getNumChildComponents(), 24);
 
     // And it opens again.
-    editortest::click (editor->getMonogram(), { 25.0f, 25.0f });
+    editortest::click (monogram, { 25.0f, 25.0f });
     EXPECT_EQ (overlay.getParentComponent(), editor.get());
 }
 
 TEST_F (EditorCallbacks, LayoutKeepsAnOpenAboutPageAtFullSize)
 {
-    editortest::click (editor->getMonogram(), { 25.0f, 25.0f });
-    editor->getAboutOverlay().setBounds (0, 0, 10, 10);
+    editortest::click (child<OmbrelMonogram> (*editor, "monogram"), { 25.0f, 25.0f });
+    auto& overlay = child<KorvexAboutOverlay> (*editor, "about");
+    overlay.setBounds (0, 0, 10, 10);
     editor->resized();
-    EXPECT_EQ (editor->getAboutOverlay().getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds());
 }

@@ -6,49 +6,52 @@
 
 using namespace korvex;
 
+using editortest::child;
 using editortest::OpenEditor;
 
 namespace
 {
-struct ExpectedBounds
+template <typename Type>
+bool is (const juce::Component* c)
 {
-    const char* name;
-    std::function<juce::Component& (KorvexAudioProcessorEditor&)> child;
+    return dynamic_cast<const Type*> (c) != nullptr;
+}
+
+// Every child by its component id, the kind of control it is and its bounds, in stacking order
+// (bottom first).
+struct ExpectedChild
+{
+    const char* id;
+    bool (*isRightKind) (const juce::Component*);
     juce::Rectangle<int> bounds;
 };
 
-std::vector<ExpectedBounds> boundsTable()
-{
-    using E = KorvexAudioProcessorEditor;
-    auto slider = [] (const char* id) { return [id] (E& e) -> juce::Component& { return e.getKnob (id).slider; }; };
-    auto caption = [] (const char* id) { return [id] (E& e) -> juce::Component& { return e.getKnob (id).label; }; };
-    return {
-        { "readoutDisplay", [] (E& e) -> juce::Component& { return e.getReadoutDisplay(); }, { 38, 126, 140, 51 } },
-        { "inputKnob", slider ("input"), { 35, 217, 142, 142 } },
-        { "outputKnob", slider ("output"), { 310, 217, 142, 142 } },
-        { "attackKnob", slider ("attack"), { 223, 145, 78, 78 } },
-        { "releaseKnob", slider ("release"), { 222, 331, 79, 78 } },
-        { "ratioSelector", [] (E& e) -> juce::Component& { return e.getRatioSelector(); }, { 470, 153, 51, 275 } },
-        { "scCutoffKnob", slider ("scCutoff"), { 556, 318, 40, 41 } },
-        { "scCutoffCaption", caption ("scCutoff"), { 549, 360, 53, 14 } },
-        { "hzDisplay", [] (E& e) -> juce::Component& { return e.getHzDisplay(); }, { 543, 408, 67, 27 } },
-        { "vuMeter", [] (E& e) -> juce::Component& { return e.getVuMeter(); }, { 675, 137, 390, 246 } },
-        { "meterModeSelector", [] (E& e) -> juce::Component& { return e.getMeterModeSelector(); }, { 674, 398, 393, 45 } },
-        { "thdScope", [] (E& e) -> juce::Component& { return e.getThdScope(); }, { 43, 490, 92, 93 } },
-        { "thdMeter", [] (E& e) -> juce::Component& { return e.getThdMeter(); }, { 166, 524, 662, 52 } },
-        { "clipDriveKnob", slider ("clipDrive"), { 834, 486, 140, 86 } },
-        { "clipDriveCaption", caption ("clipDrive"), { 855, 564, 98, 13 } },
-        { "clipButton", [] (E& e) -> juce::Component& { return e.getClipButton(); }, { 971, 487, 66, 42 } },
-        { "limitButton", [] (E& e) -> juce::Component& { return e.getLimitButton(); }, { 971, 543, 66, 42 } },
-        { "inputCaption", caption ("input"), { 25, 359, 162, 14 } },
-        { "outputCaption", caption ("output"), { 300, 359, 162, 14 } },
-        { "attackCaption", caption ("attack"), { 213, 230, 98, 14 } },
-        { "releaseCaption", caption ("release"), { 212, 415, 99, 14 } },
-        { "powerButton", [] (E& e) -> juce::Component& { return e.getPowerButton(); }, { 50, 23, 58, 58 } },
-        { "powerLed", [] (E& e) -> juce::Component& { return e.getPowerLed(); }, { 75, 79, 9, 9 } },
-        { "monogram", [] (E& e) -> juce::Component& { return e.getMonogram(); }, { 1028, 29, 50, 50 } },
-    };
-}
+const ExpectedChild childTable[] {
+    { "input", is<juce::Slider>, { 35, 217, 142, 142 } },
+    { "inputCaption", is<juce::Label>, { 25, 359, 162, 14 } },
+    { "output", is<juce::Slider>, { 310, 217, 142, 142 } },
+    { "outputCaption", is<juce::Label>, { 300, 359, 162, 14 } },
+    { "attack", is<juce::Slider>, { 223, 145, 78, 78 } },
+    { "attackCaption", is<juce::Label>, { 213, 230, 98, 14 } },
+    { "release", is<juce::Slider>, { 222, 331, 79, 78 } },
+    { "releaseCaption", is<juce::Label>, { 212, 415, 99, 14 } },
+    { "scCutoff", is<juce::Slider>, { 556, 318, 40, 41 } },
+    { "scCutoffCaption", is<juce::Label>, { 549, 360, 53, 14 } },
+    { "clipDrive", is<juce::Slider>, { 834, 486, 140, 86 } },
+    { "clipDriveCaption", is<juce::Label>, { 855, 564, 98, 13 } },
+    { "ratio", is<RatioSelector>, { 470, 153, 51, 275 } },
+    { "meterMode", is<MeterModeSelector>, { 674, 398, 393, 45 } },
+    { "power", is<KorvexImageButton>, { 50, 23, 58, 58 } },
+    { "powerLed", is<KorvexPowerLed>, { 75, 79, 9, 9 } },
+    { "vuMeter", is<KorvexNeedleVU>, { 675, 137, 390, 246 } },
+    { "thdScope", is<KorvexThdScope>, { 43, 490, 92, 93 } },
+    { "thdMeter", is<KorvexThdMeter>, { 166, 524, 662, 52 } },
+    { "clipOn", is<KorvexRubberButton>, { 971, 487, 66, 42 } },
+    { "limit", is<KorvexRubberButton>, { 971, 543, 66, 42 } },
+    { "hzDisplay", is<KorvexLcdDisplay>, { 543, 408, 67, 27 } },
+    { "readout", is<KorvexLcdDisplay>, { 38, 126, 140, 51 } },
+    { "monogram", is<OmbrelMonogram>, { 1028, 29, 50, 50 } },
+};
 } // namespace
 
 using EditorLayout = OpenEditor;
@@ -69,49 +72,43 @@ TEST_F (EditorLayout, PanelAreasAtTheFixedSize)
         EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.002f);
         EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.002f);
     };
-    near (editor->getTopArea(), { 6.0f, 6.0f, 1088.0f, 96.568f });
-    near (editor->getLeftPanelArea(), { 6.0f, 108.568f, 635.493f, 342.668f });
-    near (editor->getRightPanelArea(), { 647.493f, 108.568f, 446.507f, 342.668f });
-    near (editor->getBottomArea(), { 6.0f, 460.508f, 1088.0f, 157.492f });
+    const auto areas = KorvexPanelLayout::computeAreas ((float) editor->getWidth(), (float) editor->getHeight());
+    near (areas.topArea, { 6.0f, 6.0f, 1088.0f, 96.568f });
+    near (areas.leftPanelArea, { 6.0f, 108.568f, 635.493f, 342.668f });
+    near (areas.rightPanelArea, { 647.493f, 108.568f, 446.507f, 342.668f });
+    near (areas.bottomArea, { 6.0f, 460.508f, 1088.0f, 157.492f });
 }
 
 TEST_F (EditorLayout, EveryChildAtItsTableBounds)
 {
-    for (const auto& row : boundsTable())
+    for (const auto& row : childTable)
     {
-        auto& c = row.child (*editor);
-        EXPECT_EQ (c.getBounds(), row.bounds) << row.name;
-        EXPECT_TRUE (c.isVisible()) << row.name;
-        EXPECT_EQ (c.getParentComponent(), editor.get()) << row.name;
+        auto& c = child (*editor, row.id);
+        EXPECT_TRUE (row.isRightKind (&c)) << row.id;
+        EXPECT_EQ (c.getBounds(), row.bounds) << row.id;
+        EXPECT_TRUE (c.isVisible()) << row.id;
+        EXPECT_EQ (c.getParentComponent(), editor.get()) << row.id;
     }
 }
 
 TEST_F (EditorLayout, ChildrenStackInTheOrderTheyWereShown)
 {
     auto& e = *editor;
-    const std::vector<juce::Component*> expected {
-        &e.getKnob ("input").slider,     &e.getKnob ("input").label,     &e.getKnob ("output").slider,
-        &e.getKnob ("output").label,     &e.getKnob ("attack").slider,   &e.getKnob ("attack").label,
-        &e.getKnob ("release").slider,   &e.getKnob ("release").label,   &e.getKnob ("scCutoff").slider,
-        &e.getKnob ("scCutoff").label,   &e.getKnob ("clipDrive").slider, &e.getKnob ("clipDrive").label,
-        &e.getRatioSelector(),           &e.getMeterModeSelector(),      &e.getPowerButton(),
-        &e.getPowerLed(),                &e.getVuMeter(),                &e.getThdScope(),
-        &e.getThdMeter(),                &e.getClipButton(),             &e.getLimitButton(),
-        &e.getHzDisplay(),               &e.getReadoutDisplay(),         &e.getMonogram(),
-    };
-    ASSERT_EQ (e.getNumChildComponents(), (int) expected.size());
-    for (int i = 0; i < (int) expected.size(); ++i)
-        EXPECT_EQ (e.getChildComponent (i), expected[(size_t) i]) << "child " << i;
+    ASSERT_EQ (e.getNumChildComponents(), (int) std::size (childTable));
+    for (int i = 0; i < (int) std::size (childTable); ++i)
+        EXPECT_EQ (e.getChildComponent (i), &child (e, childTable[i].id)) << "child " << i;
 
     // The overlapping pairs: the later child is on top.
-    EXPECT_TRUE (e.getPowerLed().getBounds().intersects (e.getPowerButton().getBounds()));
-    EXPECT_GT (e.getIndexOfChildComponent (&e.getPowerLed()), e.getIndexOfChildComponent (&e.getPowerButton()));
-    EXPECT_TRUE (e.getKnob ("clipDrive").label.getBounds().intersects (e.getKnob ("clipDrive").slider.getBounds()));
+    auto& led = child (e, "powerLed");
+    auto& power = child (e, "power");
+    EXPECT_TRUE (led.getBounds().intersects (power.getBounds()));
+    EXPECT_GT (e.getIndexOfChildComponent (&led), e.getIndexOfChildComponent (&power));
+    EXPECT_TRUE (child (e, "clipDriveCaption").getBounds().intersects (child (e, "clipDrive").getBounds()));
 }
 
 TEST_F (EditorLayout, AboutOverlayIsNoChildUntilShown)
 {
-    EXPECT_EQ (editor->getAboutOverlay().getParentComponent(), nullptr);
+    EXPECT_EQ (editor->findChildWithID ("about"), nullptr);
 }
 
 // The layout is proportional: other sizes give areas that follow the same rules.

@@ -5,10 +5,22 @@
 #include "Editor/KorvexAudioProcessorEditor.h"
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace korvex::editortest
 {
+// A child of the window by its component id (a knob's slider carries its parameter's id, the
+// knob's caption that id + "Caption"), as the type the window shows there.
+template <typename Type = juce::Component>
+Type& child (juce::Component& window, const juce::String& id)
+{
+    auto* found = dynamic_cast<Type*> (window.findChildWithID (id));
+    if (found == nullptr)
+        throw std::runtime_error ("no child " + id.toStdString() + " of that type");
+    return *found;
+}
+
 inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition,
                                     int clicks = 1, bool dragged = false,
                                     juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))

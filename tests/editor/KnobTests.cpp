@@ -6,6 +6,7 @@
 
 using namespace korvex;
 
+using editortest::child;
 using editortest::OpenEditor;
 
 namespace
@@ -46,8 +47,8 @@ TEST_F (Knobs, ConfiguredAlike)
 {
     for (const auto& k : knobCases)
     {
-        auto& knob = editor->getKnob (k.id);
-        auto& s = knob.slider;
+        auto& s = child<juce::Slider> (*editor, k.id);
+        auto& caption = child<juce::Label> (*editor, juce::String (k.id) + "Caption");
         EXPECT_EQ (s.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag) << k.id;
         EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox) << k.id;
         const auto rotary = s.getRotaryParameters();
@@ -60,11 +61,14 @@ TEST_F (Knobs, ConfiguredAlike)
         EXPECT_DOUBLE_EQ (s.getMinimum(), k.minimum) << k.id;
         EXPECT_DOUBLE_EQ (s.getMaximum(), k.maximum) << k.id;
         EXPECT_NEAR (s.getInterval(), k.interval, 1e-6) << k.id;
-        EXPECT_EQ (knob.label.getText(), k.caption) << k.id;
-        EXPECT_EQ (knob.label.getJustificationType(), juce::Justification (juce::Justification::centred)) << k.id;
-        EXPECT_NE (knob.attachment, nullptr) << k.id;
+        EXPECT_EQ (caption.getText(), k.caption) << k.id;
+        EXPECT_EQ (caption.getJustificationType(), juce::Justification (juce::Justification::centred)) << k.id;
         EXPECT_EQ (s.getParentComponent(), editor.get()) << k.id;
-        EXPECT_EQ (knob.label.getParentComponent(), editor.get()) << k.id;
+        EXPECT_EQ (caption.getParentComponent(), editor.get()) << k.id;
+
+        // Attached to its parameter: the host's value moves the knob.
+        hostSets (k.id, (float) k.maximum);
+        EXPECT_NEAR (s.getValue(), k.maximum, s.getInterval()) << k.id;
     }
 }
 
@@ -98,7 +102,7 @@ TEST_F (Knobs, TwoHundredFiftyPixelsCoverTheRange)
 {
     for (const auto& k : knobCases)
     {
-        auto& s = editor->getKnob (k.id).slider;
+        auto& s = child<juce::Slider> (*editor, k.id);
         hostSets (k.id, k.minimum);
         // Right and up both count; any mix of 250 px takes the knob from end to end.
         drag (s, 100.0f, -150.0f, 5);
@@ -119,7 +123,7 @@ TEST_F (Knobs, HalfTheTravelIsHalfTheNormalisedRange)
     };
     for (auto c : { Case { "input", 15.0f }, Case { "attack", 0.158f }, Case { "release", 236.0f } })
     {
-        auto& s = editor->getKnob (c.id).slider;
+        auto& s = child<juce::Slider> (*editor, c.id);
         hostSets (c.id, (float) s.getMinimum());
         drag (s, 0.0f, -125.0f, 4);
         EXPECT_NEAR (valueOf (c.id), c.expected, 1.0f * (float) s.getInterval()) << c.id;
@@ -130,27 +134,27 @@ TEST_F (Knobs, DragIsOneChangeGestureForTheHost)
 {
     editortest::HostRecorder host;
     processor.addListener (&host);
-    drag (editor->getKnob ("output").slider, 40.0f, 0.0f, 4);
+    drag (child<juce::Slider> (*editor, "output"), 40.0f, 0.0f, 4);
     processor.removeListener (&host);
     EXPECT_EQ (host.gestureBegins, std::vector<int> { parameterIndex ("output") });
     EXPECT_EQ (host.gestureEnds, std::vector<int> { parameterIndex ("output") });
     EXPECT_FALSE (host.changes.empty());
-    EXPECT_EQ (editor->getReadoutDisplay().text, "OUT " + juce::String (valueOf ("output"), 1) + "dB");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "readout").text, "OUT " + juce::String (valueOf ("output"), 1) + "dB");
 }
 
 TEST_F (Knobs, DoubleClickReturnsToTheDefault)
 {
     for (const auto& k : knobCases)
     {
-        auto& s = editor->getKnob (k.id).slider;
+        auto& s = child<juce::Slider> (*editor, k.id);
         hostSets (k.id, k.minimum + 0.37f * (k.maximum - k.minimum));
         const auto centre = s.getLocalBounds().getCentre().toFloat();
         s.mouseDoubleClick (editortest::mouseEvent (s, centre, centre, 2));
         EXPECT_NEAR (valueOf (k.id), k.defaultValue, 1e-5f) << k.id;
     }
     // The displays follow the reset.
-    EXPECT_EQ (editor->getReadoutDisplay().text, "REL 50ms");
-    EXPECT_EQ (editor->getHzDisplay().text, "OFF");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "readout").text, "REL 50ms");
+    EXPECT_EQ (child<KorvexLcdDisplay> (*editor, "hzDisplay").text, "OFF");
 }
 
 TEST_F (Knobs, HostAutomationMovesTheKnob)
@@ -159,6 +163,6 @@ TEST_F (Knobs, HostAutomationMovesTheKnob)
     {
         const float v = k.minimum + 0.6f * (k.maximum - k.minimum);
         hostSets (k.id, v);
-        EXPECT_NEAR (editor->getKnob (k.id).slider.getValue(), valueOf (k.id), 1e-5) << k.id;
+        EXPECT_NEAR (child<juce::Slider> (*editor, k.id).getValue(), valueOf (k.id), 1e-5) << k.id;
     }
 }

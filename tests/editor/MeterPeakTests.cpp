@@ -17,23 +17,16 @@ juce::Component& child (juce::Component& editor, const juce::String& id)
     return *c;
 }
 
-// One step of a display's own timer, as the message thread would run it.
-void step (juce::Component& display)
-{
-    auto* timer = dynamic_cast<juce::Timer*> (&display);
-    ASSERT_NE (timer, nullptr);
-    timer->timerCallback();
-}
-
 juce::Image picture (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), false);
 }
 
-// A window with its needle in one of the three modes (picked with the mode buttons).
-std::unique_ptr<KorvexAudioProcessorEditor> openWindow (KorvexAudioProcessor& processor, int mode)
+// A window with its needle in one of the three modes (picked with the mode buttons), its
+// displays moving with `clock`. One frame steps the needle and the THD displays alike.
+std::unique_ptr<KorvexAudioProcessorEditor> openWindow (KorvexAudioProcessor& processor, DisplayClock& clock, int mode)
 {
-    auto editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
+    auto editor = std::make_unique<KorvexAudioProcessorEditor> (processor, clock);
     auto& modes = child (*editor, "meterMode");
     const auto x = ((float) mode + 0.5f) * (float) modes.getWidth() / 3.0f;
     editortest::click (modes, { x, 0.5f * (float) modes.getHeight() });
@@ -53,9 +46,10 @@ TEST (MeterPeaks, OneLoudShortBlockReachesEveryDisplayOfEveryWindow)
     auto* drive = processor.parameterState.getParameter ("clipDrive");
     drive->setValueNotifyingHost (drive->convertTo0to1 (12.0f));
 
-    std::array<std::unique_ptr<KorvexAudioProcessorEditor>, 3> windows { openWindow (processor, 0),
-                                                                       openWindow (processor, 1),
-                                                                       openWindow (processor, 2) };
+    std::array<DisplayClock, 3> clocks;
+    std::array<std::unique_ptr<KorvexAudioProcessorEditor>, 3> windows { openWindow (processor, clocks[0], 0),
+                                                                       openWindow (processor, clocks[1], 1),
+                                                                       openWindow (processor, clocks[2], 2) };
 
     juce::AudioBuffer<float> buffer (2, 64);
     const auto run = [&] (float amplitude) { test::playSineBlock (processor, buffer, amplitude); };
@@ -73,26 +67,27 @@ TEST (MeterPeaks, OneLoudShortBlockReachesEveryDisplayOfEveryWindow)
     // The same windows on a processor whose only block is the loud one.
     KorvexAudioProcessor reference;
     reference.parameterState.getParameter ("clipDrive")->setValueNotifyingHost (drive->getValue());
-    std::array<std::unique_ptr<KorvexAudioProcessorEditor>, 3> expected { openWindow (reference, 0),
-                                                                        openWindow (reference, 1),
-                                                                        openWindow (reference, 2) };
+    std::array<DisplayClock, 3> referenceClocks;
+    std::array<std::unique_ptr<KorvexAudioProcessorEditor>, 3> expected { openWindow (reference, referenceClocks[0], 0),
+                                                                        openWindow (reference, referenceClocks[1], 1),
+                                                                        openWindow (reference, referenceClocks[2], 2) };
     reference.meterFeeds.publish (loud);
 
     for (size_t w = 0; w < windows.size(); ++w)
+    {
+        clocks[w].tick();
+        referenceClocks[w].tick();
         for (const auto* id : displays)
-        {
-            auto& shown = child (*windows[w], id);
-            auto& wanted = child (*expected[w], id);
-            step (shown);
-            step (wanted);
-            EXPECT_TRUE (test::samePixels (picture (shown), picture (wanted))) << id << " of window " << w;
-        }
+            EXPECT_TRUE (test::samePixels (picture (child (*windows[w], id)), picture (child (*expected[w], id))))
+                << id << " of window " << w;
+    }
 
     // And the quiet blocks alone would have looked different: the comparison above can fail.
     KorvexAudioProcessor quietOnly;
-    auto quietWindow = openWindow (quietOnly, 1);
+    DisplayClock quietClock;
+    auto quietWindow = openWindow (quietOnly, quietClock, 1);
     quietOnly.meterFeeds.publish (quiet);
     auto& quietNeedle = child (*quietWindow, "vuMeter");
-    step (quietNeedle);
+    quietClock.tick();
     EXPECT_FALSE (test::samePixels (picture (quietNeedle), picture (child (*windows[1], "vuMeter"))));
 }

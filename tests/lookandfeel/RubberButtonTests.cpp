@@ -31,6 +31,41 @@ juce::Image paintButton (KorvexRubberButton& button, juce::Button::ButtonState s
     }
     return image;
 }
+// The 40 speckle dots of a pad at rest, as a generator with `seed` places them.
+std::vector<juce::Point<float>> speckleFor (int seed, float padWidth, float padHeight)
+{
+    juce::Random rng (seed);
+    std::vector<juce::Point<float>> dots;
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto u1 = rng.nextFloat();
+        const auto u2 = rng.nextFloat();
+        dots.push_back ({ 1.5f + u1 * padWidth, 1.5f + u2 * padHeight });
+    }
+    return dots;
+}
+
+// Whether the button, painted at rest at the window's size, shows the speckle of `seed`.
+bool paintsSpeckleOf (KorvexRubberButton& button, int seed)
+{
+    button.setSize (66, 42);
+    laftest::RecordingContext* recorder = nullptr;
+    std::unique_ptr<laftest::RecordingContext> keep;
+    paintButton (button, juce::Button::buttonNormal, &recorder, &keep);
+
+    std::vector<juce::Point<float>> painted;
+    for (const auto& f : recorder->smallPathFills)
+        if (std::abs (f.area.getWidth() - 1.1f) < 0.05f)
+            painted.push_back (f.area.getPosition());
+
+    const auto expected = speckleFor (seed, 63.0f, 39.0f);
+    if (painted.size() != expected.size())
+        return false;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (painted[i].getDistanceFrom (expected[i]) > 0.01f)
+            return false;
+    return true;
+}
 } // namespace
 
 TEST (RubberButton, SpeckleSeedIsTheCaptionsCodePointHash)
@@ -48,8 +83,9 @@ TEST (RubberButton, SpeckleSeedIsTheCaptionsCodePointHash)
     for (const auto& c : cases)
     {
         KorvexRubberButton button (c.caption);
-        EXPECT_EQ (button.getTextureSeed(), c.seed) << c.caption;
-        EXPECT_EQ (button.getLabelText(), c.caption);
+        EXPECT_TRUE (paintsSpeckleOf (button, c.seed)) << c.caption;
+        EXPECT_FALSE (paintsSpeckleOf (button, c.seed + 1)) << c.caption;
+        EXPECT_EQ (button.getButtonText(), c.caption);
         EXPECT_EQ (button.getName(), c.caption);
         EXPECT_TRUE (button.getClickingTogglesState());
     }
@@ -61,7 +97,8 @@ TEST (RubberButton, LongCaptionHashWrapsLikeSignedInt)
     juce::uint32 h = 0;
     for (auto c : juce::String ("All Buttons In"))
         h = 31u * h + (juce::uint32) c;
-    EXPECT_EQ (KorvexRubberButton ("All Buttons In").getTextureSeed(), (int) h);
+    KorvexRubberButton button ("All Buttons In");
+    EXPECT_TRUE (paintsSpeckleOf (button, (int) h));
 }
 
 TEST (RubberButton, PadColours)

@@ -4,6 +4,7 @@
 #include "Meters/KorvexThdMeter.h"
 #include "Meters/KorvexThdScope.h"
 #include "Meters/MeterModeSelector.h"
+#include "PixelsAndBlocks.h"
 #include "Processor/KorvexAudioProcessor.h"
 
 #include <memory>
@@ -12,13 +13,14 @@ using namespace korvex;
 
 namespace
 {
-// The displays as the editor will hold them: by value, in a parent, sized to the panel layout.
+// The displays as the editor will hold them: by value, in a parent, sized to the panel layout,
+// moved by one clock that runs on the message loop.
 struct MeterSet : juce::Component
 {
     explicit MeterSet (KorvexAudioProcessor& p)
-        : vuMeter (p),
-          thdScope (&p.meterFeeds, p.parameterState.getRawParameterValue ("power")),
-          thdMeter (&p.meterFeeds, p.parameterState.getRawParameterValue ("power"))
+        : vuMeter (p, clock),
+          thdScope (&p.meterFeeds, p.parameterState.getRawParameterValue ("power"), clock),
+          thdMeter (&p.meterFeeds, p.parameterState.getRawParameterValue ("power"), clock)
     {
         for (auto* c : std::initializer_list<juce::Component*> { &vuMeter, &meterModeSelector, &thdScope, &thdMeter })
             addAndMakeVisible (c);
@@ -35,6 +37,7 @@ struct MeterSet : juce::Component
         setSize (1100, 630);
     }
 
+    TimedDisplayClock clock;
     KorvexNeedleVU vuMeter;
     MeterModeSelector meterModeSelector;
     KorvexThdScope thdScope;
@@ -45,35 +48,98 @@ void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+juce::Image picture (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), false);
+}
 } // namespace
 
-TEST (MeterLifecycle, HundredCreateDestroyCyclesWithRunningTimers)
+TEST (MeterLifecycle, HundredCreateDestroyCyclesWithARunningClock)
 {
     KorvexAudioProcessor processor;
     processor.meterFeeds.publish ({ -100.0f, -100.0f, 6.0f, 0.7f });
 
-    int cyclesWhereTimersRan = 0;
+    int cyclesWhereTheClockRan = 0;
 
     for (int cycle = 0; cycle < 100; ++cycle)
     {
         auto meters = std::make_unique<MeterSet> (processor);
-        ASSERT_TRUE (meters->vuMeter.isTimerRunning());
-        ASSERT_TRUE (meters->thdMeter.isTimerRunning());
-        ASSERT_TRUE (meters->thdScope.isTimerRunning());
 
         // Paint once so the cached face and its image exist when the set goes.
         auto snapshot = meters->createComponentSnapshot (meters->getLocalBounds());
         ASSERT_TRUE (snapshot.isValid());
+        const auto needleBefore = picture (meters->vuMeter);
+        const auto meterBefore = picture (meters->thdMeter);
+        const auto scopeBefore = picture (meters->thdScope);
 
         pumpMessages (40);
 
-        if (meters->vuMeter.getNeedleDb() > 0.0f && meters->thdMeter.getSmoothedThd() > 0.0f
-            && meters->thdScope.getSmoothedThd() > 0.0f)
-            ++cyclesWhereTimersRan;
+        // Reduction and clipping in the feeds: every display moved off its rest picture.
+        if (! test::samePixels (picture (meters->vuMeter), needleBefore)
+            && ! test::samePixels (picture (meters->thdMeter), meterBefore)
+            && ! test::samePixels (picture (meters->thdScope), scopeBefore))
+            ++cyclesWhereTheClockRan;
 
         meters.reset();
-        pumpMessages (2);   // a stopped timer must not fire into the freed objects
+        pumpMessages (2);   // a clock gone with its window must not tick into the freed displays
     }
 
-    EXPECT_GT (cyclesWhereTimersRan, 50) << "the timers should have fired while the loop was pumped";
+    EXPECT_GT (cyclesWhereTheClockRan, 50) << "the clock should have ticked while the loop was pumped";
+}
+
+// An open window's clock: 60 frames a second on the message loop, and nothing once it is gone.
+TEST (MeterLifecycle, TimedClockTicksSixtyTimesASecond)
+{
+    struct Counter : DisplayClock::Client
+    {
+        void advanceFrame() override { ++frames; }
+        int frames = 0;
+    } counter;
+
+    {
+        TimedDisplayClock clock;
+        clock.add (counter);
+        pumpMessages (1000);
+        clock.remove (counter);
+    }
+    // The timer never fires early; a loaded machine may drop frames.
+    EXPECT_LE (counter.frames, 62);
+    EXPECT_GE (counter.frames, 20);
+}
+
+// A display that leaves the clock during a frame (its window closed by another display's
+// frame) does not stop the frame reaching the others.
+TEST (MeterLifecycle, ClientsLeavingDuringAFrameDoNotSkipOthers)
+{
+    struct Counter : DisplayClock::Client
+    {
+        void advanceFrame() override
+        {
+            ++frames;
+            if (onFrame)
+                onFrame();
+        }
+        int frames = 0;
+        std::function<void()> onFrame;
+    };
+
+    DisplayClock clock;
+    Counter a, b, c;
+    for (auto* client : { &a, &b, &c })
+        clock.add (*client);
+
+    a.onFrame = [&] { clock.remove (a); };
+    clock.tick();
+    EXPECT_EQ (a.frames, 1);
+    EXPECT_EQ (b.frames, 1);
+    EXPECT_EQ (c.frames, 1);
+
+    b.onFrame = [&] { clock.remove (c); };
+    clock.tick();
+    EXPECT_EQ (a.frames, 1);
+    EXPECT_EQ (b.frames, 2);
+    EXPECT_EQ (c.frames, 1);
+
+    clock.remove (b);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Meters/KorvexNeedleVU.h"
+#include "PixelsAndBlocks.h"
 #include "Processor/KorvexAudioProcessor.h"
+#include "TestWindow.h"
 
 #include <cmath>
 #include <limits>
@@ -17,9 +19,7 @@ class NeedleVU : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The timer is driven by hand below; the message loop is never pumped here.
-        meter.stopTimer();
-        meter.setSize (390, 246);
+        meter.setMode (KorvexNeedleVU::inputMode);
     }
 
     void setPower (bool on)
@@ -32,22 +32,40 @@ protected:
         processor.meterFeeds.publish ({ inDb, outDb, grDb, 0.0f });
     }
 
+    // Frames of the clock, driven by hand: the message loop is never pumped here.
     void tick (int times)
     {
         for (int i = 0; i < times; ++i)
-            meter.timerCallback();
+            clock.tick();
     }
 
-    juce::Image render()
+    // Where the needle stands, as a screen reader reads it.
+    float needleDb() { return (float) test::readingOf (meter); }
+
+    static juce::Image render (KorvexNeedleVU& m)
     {
-        juce::Image image (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
+        juce::Image image (juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
         juce::Graphics g (image);
-        meter.paint (g);
+        m.paint (g);
         return image;
     }
 
+    juce::Image render() { return render (meter); }
+
+    // What a meter made now, in `mode` at the given size, paints before its first frame.
+    juce::Image renderFresh (int mode, int width = 390, int height = 246)
+    {
+        DisplayClock otherClock;
+        KorvexNeedleVU fresh (processor, otherClock);
+        fresh.setMode (mode);
+        fresh.setSize (width, height);
+        return render (fresh);
+    }
+
     KorvexAudioProcessor processor;
-    KorvexNeedleVU meter { processor };
+    DisplayClock clock;
+    KorvexNeedleVU meter { processor, clock };
+    test::TestWindow window { meter, 390, 246 };
 };
 
 // Brightest red channel in an area: the amber and red ink of the dial.
@@ -61,15 +79,24 @@ int maxRed (const juce::Image& image, juce::Rectangle<int> area)
 }
 } // namespace
 
-TEST_F (NeedleVU, ConstructionStartsInInputModeAtRestWithTimerRunning)
+TEST_F (NeedleVU, ConstructionStartsInInputModeAtRestAndStepsWithItsClock)
 {
-    KorvexNeedleVU fresh (processor);
+    DisplayClock ownClock;
+    KorvexNeedleVU fresh (processor, ownClock);
+    test::TestWindow freshWindow (fresh, 390, 246);
     EXPECT_EQ (fresh.getMode(), KorvexNeedleVU::inputMode);
-    EXPECT_EQ (fresh.getNeedleDb(), -24.0f);
-    EXPECT_EQ (fresh.getNeedleVelocity(), 0.0f);
-    EXPECT_TRUE (fresh.isCacheDirty());
-    EXPECT_TRUE (fresh.isTimerRunning());
-    EXPECT_EQ (fresh.getTimerInterval(), 16);
+    EXPECT_EQ (test::readingOf (fresh), -24.0);
+
+    // Still at rest: a frame with silent feeds leaves it where it is.
+    ownClock.tick();
+    EXPECT_EQ (test::readingOf (fresh), -24.0);
+
+    // Frames of another clock do not move it; its own clock's do, one step each.
+    setFeeds (0.0f, 0.0f, 0.0f);
+    tick (3);
+    EXPECT_EQ (test::readingOf (fresh), -24.0);
+    ownClock.tick();
+    EXPECT_NEAR (test::readingOf (fresh), -22.13, 0.005);
 }
 
 TEST_F (NeedleVU, StepFromRestToZeroFollowsTheSpringAndSnapsWithoutOvershoot)
@@ -77,28 +104,25 @@ TEST_F (NeedleVU, StepFromRestToZeroFollowsTheSpringAndSnapsWithoutOvershoot)
     setFeeds (0.0f, 0.0f, 0.0f);
 
     tick (1);
-    EXPECT_NEAR (meter.getNeedleDb(), -22.13f, 0.005f);
-    EXPECT_NEAR (meter.getNeedleVelocity(), 112.0f, 0.001f);
+    EXPECT_NEAR (needleDb(), -22.13f, 0.005f);
 
     tick (9);
-    EXPECT_NEAR (meter.getNeedleDb(), -3.90f, 0.005f);
+    EXPECT_NEAR (needleDb(), -3.90f, 0.005f);
 
-    float previous = meter.getNeedleDb();
+    float previous = needleDb();
     for (int t = 11; t <= 32; ++t)
     {
         tick (1);
-        EXPECT_LT (meter.getNeedleDb(), 0.0f) << "tick " << t;
-        EXPECT_GE (meter.getNeedleDb(), previous) << "tick " << t;
-        previous = meter.getNeedleDb();
+        EXPECT_LT (needleDb(), 0.0f) << "tick " << t;
+        EXPECT_GE (needleDb(), previous) << "tick " << t;
+        previous = needleDb();
     }
 
     tick (1);
-    EXPECT_EQ (meter.getNeedleDb(), 0.0f) << "snapped at the 33rd tick";
-    EXPECT_EQ (meter.getNeedleVelocity(), 0.0f);
+    EXPECT_EQ (needleDb(), 0.0f) << "snapped at the 33rd tick";
 
     tick (100);
-    EXPECT_EQ (meter.getNeedleDb(), 0.0f) << "no jitter once snapped";
-    EXPECT_EQ (meter.getNeedleVelocity(), 0.0f);
+    EXPECT_EQ (needleDb(), 0.0f) << "no jitter once snapped";
 }
 
 TEST_F (NeedleVU, FeedsBeyondTheScaleSettleOnTheStops)
@@ -120,9 +144,9 @@ TEST_F (NeedleVU, FeedsBeyondTheScaleSettleOnTheStops)
         meter.setMode (c.mode);
         setFeeds (c.in, c.gr, c.out);
         tick (120);
-        EXPECT_EQ (meter.getNeedleDb(), c.expected) << "mode " << c.mode << " in " << c.in << " gr " << c.gr
+        EXPECT_EQ (needleDb(), c.expected) << "mode " << c.mode << " in " << c.in << " gr " << c.gr
                                                     << " out " << c.out;
-        EXPECT_GE (meter.getNeedleDb(), meter.getMode() == 1 ? 0.0f : -24.0f);
+        EXPECT_GE (needleDb(), meter.getMode() == 1 ? 0.0f : -24.0f);
     }
 }
 
@@ -139,12 +163,13 @@ TEST_F (NeedleVU, PowerOffSinksTheNeedleToRestWhileFeedsCarrySignal)
         meter.setMode (c.mode);
         setFeeds (-2.0f, 12.0f, -1.0f);
         tick (120);
-        ASSERT_NE (meter.getNeedleDb(), c.rest);
+        ASSERT_NE (needleDb(), c.rest);
 
         setPower (false);
         tick (120);
-        EXPECT_EQ (meter.getNeedleDb(), c.rest) << "mode " << c.mode;
-        EXPECT_EQ (meter.getNeedleVelocity(), 0.0f);
+        EXPECT_EQ (needleDb(), c.rest) << "mode " << c.mode;
+        tick (1);
+        EXPECT_EQ (needleDb(), c.rest) << "mode " << c.mode << ": still, not passing through";
     }
 }
 
@@ -153,39 +178,38 @@ TEST_F (NeedleVU, SetModeRestartsFromTheNewRestPositionAndRisesFromThere)
     meter.setMode (KorvexNeedleVU::outputMode);
     setFeeds (0.0f, 9.0f, 3.0f);
     tick (120);
-    ASSERT_EQ (meter.getNeedleDb(), 3.0f);
+    ASSERT_EQ (needleDb(), 3.0f);
     render();
-    ASSERT_FALSE (meter.isCacheDirty());
 
+    // At rest on the new scale, its face painted for the new mode.
     meter.setMode (KorvexNeedleVU::gainReductionMode);
-    EXPECT_EQ (meter.getNeedleDb(), 0.0f);
-    EXPECT_EQ (meter.getNeedleVelocity(), 0.0f);
-    EXPECT_TRUE (meter.isCacheDirty());
+    EXPECT_EQ (needleDb(), 0.0f);
+    EXPECT_TRUE (test::samePixels (render(), renderFresh (KorvexNeedleVU::gainReductionMode)));
 
     // From the left stop up to the reduction, never swinging down from the old level position.
     float previous = 0.0f;
     for (int t = 0; t < 120; ++t)
     {
         tick (1);
-        EXPECT_GE (meter.getNeedleDb(), previous);
-        EXPECT_LE (meter.getNeedleDb(), 9.0f);
-        previous = meter.getNeedleDb();
+        EXPECT_GE (needleDb(), previous);
+        EXPECT_LE (needleDb(), 9.0f);
+        previous = needleDb();
     }
-    EXPECT_EQ (meter.getNeedleDb(), 9.0f);
+    EXPECT_EQ (needleDb(), 9.0f);
 
     // The same mode again still resets the needle (a second click on the selected button).
     meter.setMode (KorvexNeedleVU::gainReductionMode);
-    EXPECT_EQ (meter.getNeedleDb(), 0.0f);
+    EXPECT_EQ (needleDb(), 0.0f);
 }
 
 TEST_F (NeedleVU, ANotANumberFeedLeavesTheNeedleUsable)
 {
     setFeeds (std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f);
     tick (10);
-    EXPECT_FALSE (std::isnan (meter.getNeedleDb()));
+    EXPECT_FALSE (std::isnan (needleDb()));
     setFeeds (0.0f, 0.0f, 0.0f);
     tick (120);
-    EXPECT_EQ (meter.getNeedleDb(), 0.0f);
+    EXPECT_EQ (needleDb(), 0.0f);
 }
 
 TEST (NeedleVUScale, ValuesMapToTheirAngles)
@@ -224,11 +248,10 @@ TEST (NeedleVUScale, LegendValuesPrintWithOneDecimalOrDashes)
         EXPECT_EQ (KorvexNeedleVU::formatLegendValue (value), juce::String (text)) << value;
 }
 
-TEST_F (NeedleVU, GeometryAtTheEditorSize)
+TEST (NeedleVUScale, GeometryAtTheEditorSize)
 {
-    EXPECT_EQ (meter.getFaceBounds(), juce::Rectangle<int> (0, 0, 390, 210));
-
-    const auto d = meter.getDialGeometry();
+    const auto d = KorvexNeedleVU::dialGeometryFor (390, 246);
+    EXPECT_EQ (d.face, juce::Rectangle<int> (0, 0, 390, 210));
     EXPECT_FLOAT_EQ (d.cx, 195.0f);
     EXPECT_FLOAT_EQ (d.pivotY, 181.0f);
     EXPECT_FLOAT_EQ (d.radius, 144.0f);
@@ -239,36 +262,33 @@ TEST_F (NeedleVU, GeometryAtTheEditorSize)
     EXPECT_EQ (KorvexNeedleVU::hubLogoRectangle (d, 878, 750), juce::Rectangle<int> (184, 171, 23, 20));
 }
 
-TEST_F (NeedleVU, StaticFaceIsRebuiltOnlyForSizeModeOrPowerChanges)
+// The dial's face is drawn once and kept: whatever changed between two paints, the next paint
+// shows what a meter made in the new state shows.
+TEST_F (NeedleVU, PaintedFaceFollowsSizeModeAndPower)
 {
-    render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 1);
-    EXPECT_FALSE (meter.isCacheDirty());
-
-    setFeeds (-3.0f, 4.0f, -6.0f);
-    tick (5);
-    render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 1) << "needle motion reuses the face";
+    const auto lit = render();
+    EXPECT_TRUE (test::samePixels (lit, renderFresh (KorvexNeedleVU::inputMode)));
 
     setPower (false);
     setPower (true);
-    render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 1) << "power toggled twice between paints";
+    EXPECT_TRUE (test::samePixels (render(), lit)) << "power toggled twice between paints";
 
     setPower (false);
-    render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 2);
-    EXPECT_FALSE (meter.getCachedPowerOn());
-    render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 2);
+    const auto dark = render();
+    EXPECT_FALSE (test::samePixels (dark, lit));
+    EXPECT_TRUE (test::samePixels (dark, renderFresh (KorvexNeedleVU::inputMode)));
+    EXPECT_TRUE (test::samePixels (render(), dark));
 
     meter.setMode (KorvexNeedleVU::gainReductionMode);
-    render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 3);
+    const auto reduction = render();
+    EXPECT_FALSE (test::samePixels (reduction, dark));
+    EXPECT_TRUE (test::samePixels (reduction, renderFresh (KorvexNeedleVU::gainReductionMode)));
 
     meter.setSize (300, 200);
-    render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 4);
+    EXPECT_TRUE (test::samePixels (render(), renderFresh (KorvexNeedleVU::gainReductionMode, 300, 200)));
+
+    setPower (true);
+    EXPECT_TRUE (test::samePixels (render(), renderFresh (KorvexNeedleVU::gainReductionMode, 300, 200)));
 }
 
 TEST_F (NeedleVU, TooSmallToDrawPaintsNothingAndKeepsTheBookkeeping)
@@ -276,12 +296,15 @@ TEST_F (NeedleVU, TooSmallToDrawPaintsNothingAndKeepsTheBookkeeping)
     meter.setSize (9, 200);
     setPower (false);
     const auto image = render();
-    EXPECT_EQ (meter.getCacheRebuildCount(), 0);
-    EXPECT_TRUE (meter.isCacheDirty());
-    EXPECT_TRUE (meter.getCachedPowerOn());
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
+
+    // Back at a drawable size the face is drawn for the state of that moment.
+    meter.setSize (390, 246);
+    EXPECT_TRUE (test::samePixels (render(), renderFresh (KorvexNeedleVU::inputMode)));
+    setPower (true);
+    EXPECT_TRUE (test::samePixels (render(), renderFresh (KorvexNeedleVU::inputMode)));
 }
 
 TEST_F (NeedleVU, PowerOffDimsTheScaleAndLegend)
@@ -314,6 +337,33 @@ TEST_F (NeedleVU, HubLogoIsOptional)
     const auto centre = juce::Point<int> (195, 181);
     EXPECT_LT (plain.getPixelAt (centre.x, centre.y).getBrightness(), 0.2f);
     EXPECT_GT (withLogo.getPixelAt (centre.x, centre.y).getBrightness(), 0.6f);
+}
+
+// The spring and damper alone: a step from the left stop to 0 dB.
+TEST (NeedleBallistics, StepFromRestToZeroAcceleratesThenSnapsStill)
+{
+    NeedleBallistics needle;
+    needle.reset (-24.0f);
+
+    needle.step (0.0f);
+    EXPECT_NEAR (needle.position, -22.13f, 0.005f);
+    EXPECT_NEAR (needle.velocity, 112.0f, 0.001f);
+
+    for (int t = 2; t <= 32; ++t)
+    {
+        needle.step (0.0f);
+        ASSERT_LT (needle.position, 0.0f) << "step " << t;
+        ASSERT_GE (needle.velocity, 0.0f) << "step " << t;
+    }
+
+    needle.step (0.0f);
+    EXPECT_EQ (needle.position, 0.0f) << "snapped at the 33rd step";
+    EXPECT_EQ (needle.velocity, 0.0f);
+
+    for (int t = 0; t < 100; ++t)
+        needle.step (0.0f);
+    EXPECT_EQ (needle.position, 0.0f);
+    EXPECT_EQ (needle.velocity, 0.0f);
 }
 
 TEST (NeedleVUColours, NeedleIsIvoryAndGreyWithoutPower)

@@ -2,6 +2,8 @@
 
 #include "Meters/KorvexThdMeter.h"
 #include "Meters/KorvexThdScope.h"
+#include "PixelsAndBlocks.h"
+#include "TestWindow.h"
 
 #include <cmath>
 #include <limits>
@@ -22,144 +24,166 @@ struct ClipFeed
     korvex::MeterFeeds feeds;
 };
 
+// Smoothing steps of a display: two frames of its clock each.
+void stepDisplays (DisplayClock& clock, int steps = 1)
+{
+    for (int i = 0; i < steps * ThdDisplay::framesPerStep; ++i)
+        clock.tick();
+}
+
+juce::Image renderDisplay (juce::Component& display)
+{
+    juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true);
+    juce::Graphics g (image);
+    display.paint (g);
+    return image;
+}
+
 // Meter and scope share the smoothing and the repaint rule; every case below runs on both.
 template <typename Display>
 class ThdSmoothingTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void tick (int times = 1) { stepDisplays (clock, times); }
+
+    // The smoothed activity, as a screen reader reads it.
+    float smoothed() { return (float) test::readingOf (display); }
+
+    // Steps once; true when that step asked for any painting.
+    bool tickRepaints()
     {
-        display.stopTimer();   // ticks are driven by hand
+        window.clearRequests();
+        tick();
+        return ! window.requests().empty();
     }
 
-    void tick (int times = 1)
+    int repaintingTicks (int times)
     {
+        int count = 0;
         for (int i = 0; i < times; ++i)
-            display.timerCallback();
+            count += tickRepaints() ? 1 : 0;
+        return count;
     }
 
     ClipFeed thd;
     std::atomic<float> power { 1.0f };
-    Display display { &thd.feeds, &power };
+    DisplayClock clock;
+    Display display { &thd.feeds, &power, clock };
+    test::TestWindow window { display, 662, 52 };
 };
 
 using Displays = ::testing::Types<KorvexThdMeter, KorvexThdScope>;
 TYPED_TEST_SUITE (ThdSmoothingTest, Displays);
 
-TYPED_TEST (ThdSmoothingTest, StartsWithItsTimerRunning)
+TYPED_TEST (ThdSmoothingTest, StartsAtZeroAndStepsOnEverySecondFrame)
 {
-    korvex::MeterFeeds feeds;
-    TypeParam fresh (&feeds, nullptr);
-    EXPECT_TRUE (fresh.isTimerRunning());
-    EXPECT_EQ (fresh.getTimerInterval(), 33);
-    EXPECT_EQ (fresh.getSmoothedThd(), 0.0f);
-    EXPECT_EQ (fresh.getLastPaintedThd(), -1.0f);
+    EXPECT_EQ (this->smoothed(), 0.0f);
+
+    // The step comes on the first frame of each pair.
+    this->thd = 1.0f;
+    this->clock.tick();
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.45f);
+    this->clock.tick();
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.45f);
+    this->clock.tick();
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.6975f);
 }
 
 TYPED_TEST (ThdSmoothingTest, RisesFastAndFallsSlowly)
 {
     this->thd = 1.0f;
     this->tick();
-    EXPECT_FLOAT_EQ (this->display.getSmoothedThd(), 0.45f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.45f);
     this->tick();
-    EXPECT_FLOAT_EQ (this->display.getSmoothedThd(), 0.6975f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.6975f);
 
     this->tick (60);
-    ASSERT_FLOAT_EQ (this->display.getSmoothedThd(), 1.0f);
+    ASSERT_FLOAT_EQ (this->smoothed(), 1.0f);
 
     this->thd = 0.0f;
     this->tick();
-    EXPECT_FLOAT_EQ (this->display.getSmoothedThd(), 0.9f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.9f);
     this->tick();
-    EXPECT_FLOAT_EQ (this->display.getSmoothedThd(), 0.81f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.81f);
 }
 
 TYPED_TEST (ThdSmoothingTest, FeedIsClampedBeforeSmoothing)
 {
     this->thd = 5.0f;
     this->tick();
-    EXPECT_FLOAT_EQ (this->display.getSmoothedThd(), 0.45f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.45f);
 
     this->thd = -3.0f;
     this->tick();
-    EXPECT_FLOAT_EQ (this->display.getSmoothedThd(), 0.405f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.405f);
 
     this->thd = std::numeric_limits<float>::quiet_NaN();
     this->tick();
-    EXPECT_FLOAT_EQ (this->display.getSmoothedThd(), 0.3645f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.3645f);
 }
 
 TYPED_TEST (ThdSmoothingTest, RepaintsOnlyOnAVisibleChangeOrAPowerFlip)
 {
-    this->tick();   // first tick: nothing painted yet (-1), so it always repaints
-    EXPECT_EQ (this->display.getRepaintRequestCount(), 1);
-    this->tick (10);
-    EXPECT_EQ (this->display.getRepaintRequestCount(), 1) << "a steady signal costs no painting";
+    const auto whole = this->display.getWidth() * this->display.getHeight();
+
+    // First step: nothing painted yet, so it always repaints, all of it.
+    EXPECT_TRUE (this->tickRepaints());
+    EXPECT_EQ (this->window.largestRequest(), whole);
+    EXPECT_EQ (this->repaintingTicks (10), 0) << "a steady signal costs no painting";
 
     // Small moves accumulate until they pass 0.0015 from the last painted value (0 here):
     // 0.0009, 0.001395, then 0.00166725.
     this->thd = 0.002f;
-    this->tick (2);
-    EXPECT_EQ (this->display.getRepaintRequestCount(), 1);
-    this->tick();
-    EXPECT_EQ (this->display.getRepaintRequestCount(), 2);
-    EXPECT_FLOAT_EQ (this->display.getLastPaintedThd(), 0.00166725f);
-    EXPECT_FLOAT_EQ (this->display.getLastPaintedThd(), this->display.getSmoothedThd());
+    EXPECT_EQ (this->repaintingTicks (2), 0);
+    EXPECT_TRUE (this->tickRepaints());
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.00166725f);
 
     // Converge on 0.5; once settled the steady value stops repainting.
     this->thd = 0.5f;
-    this->tick (60);
-    const auto settled = this->display.getRepaintRequestCount();
-    EXPECT_GT (settled, 5);
-    this->tick (10);
-    EXPECT_EQ (this->display.getRepaintRequestCount(), settled);
+    EXPECT_GT (this->repaintingTicks (60), 3);
+    EXPECT_EQ (this->repaintingTicks (10), 0);
 
-    // A power flip with a steady feed repaints exactly once.
-    const auto beforeFlip = this->display.getRepaintRequestCount();
+    // A power flip with a steady feed repaints exactly once, the whole display.
     this->power = 0.0f;
-    this->tick();
-    EXPECT_FALSE (this->display.isPowerOn());
-    EXPECT_FALSE (this->display.getLastPaintedPowerOn());
-    EXPECT_EQ (this->display.getRepaintRequestCount(), beforeFlip + 1);
-    this->tick (20);
-    EXPECT_EQ (this->display.getRepaintRequestCount(), beforeFlip + 1);
+    EXPECT_TRUE (this->tickRepaints());
+    EXPECT_EQ (this->window.largestRequest(), whole);
+    auto lastPainted = this->smoothed();
+    EXPECT_EQ (this->repaintingTicks (20), 0);
 
     // With power off the processor zeroes the feed: repaints follow the decay, then stop.
     this->thd = 0.0f;
     int repaintsDuringDecay = 0;
     for (int t = 0; t < 200; ++t)
     {
-        const auto before = this->display.getRepaintRequestCount();
-        const auto previousPainted = this->display.getLastPaintedThd();
-        this->tick();
-        if (this->display.getRepaintRequestCount() != before)
+        if (this->tickRepaints())
         {
             ++repaintsDuringDecay;
-            EXPECT_GT (std::abs (this->display.getSmoothedThd() - previousPainted), 0.0015f);
+            EXPECT_GT (std::abs (this->smoothed() - lastPainted), 0.0015f);
+            lastPainted = this->smoothed();
         }
     }
     EXPECT_GT (repaintsDuringDecay, 10);
-    EXPECT_LT (this->display.getSmoothedThd(), 0.0015f);
-    const auto afterDecay = this->display.getRepaintRequestCount();
-    this->tick (50);
-    EXPECT_EQ (this->display.getRepaintRequestCount(), afterDecay);
+    EXPECT_LT (this->smoothed(), 0.0015f);
+    EXPECT_EQ (this->repaintingTicks (50), 0);
 }
 
 TYPED_TEST (ThdSmoothingTest, MissingSourcesReadAsSilentAndPowered)
 {
-    TypeParam orphan (nullptr, nullptr);
-    orphan.stopTimer();
-    orphan.timerCallback();
-    EXPECT_TRUE (orphan.isPowerOn());
-    EXPECT_EQ (orphan.getSmoothedThd(), 0.0f);
+    TypeParam orphan (nullptr, nullptr, this->clock);
+    test::TestWindow orphanWindow (orphan, 662, 52);
+    this->tick();
+    EXPECT_EQ (test::readingOf (orphan), 0.0);
+
+    // Painted as the display with its power on and a silent feed.
+    EXPECT_TRUE (test::samePixels (renderDisplay (orphan), renderDisplay (this->display)));
+    this->power = 0.0f;
+    this->tick();
+    EXPECT_FALSE (test::samePixels (renderDisplay (orphan), renderDisplay (this->display)));
 }
 
 juce::Image renderMeter (KorvexThdMeter& meter)
 {
-    juce::Image image (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
-    juce::Graphics g (image);
-    meter.paint (g);
-    return image;
+    return renderDisplay (meter);
 }
 
 // Brightest channel as it shows over black (the pixel is premultiplied by its alpha).
@@ -182,9 +206,7 @@ TEST (ThdMeter, LitDotCountRoundsHalvesUp)
 
 TEST (ThdMeter, LayoutAtTheEditorSize)
 {
-    KorvexThdMeter meter (nullptr, nullptr);
-    meter.setSize (662, 52);
-    const auto l = meter.getLayout();
+    const auto l = KorvexThdMeter::layoutFor (662, 52);
 
     EXPECT_FLOAT_EQ (l.w, 646.0f);
     EXPECT_FLOAT_EQ (l.h, 36.0f);
@@ -206,14 +228,13 @@ TEST (ThdMeter, PaintedDotsMatchTheSmoothedValueAndGoDarkWithoutPower)
     ClipFeed thd;
     thd = 0.5f;
     std::atomic<float> power { 1.0f };
-    KorvexThdMeter meter (&thd.feeds, &power);
-    meter.stopTimer();
-    meter.setSize (662, 52);
-    for (int i = 0; i < 80; ++i)
-        meter.timerCallback();
-    ASSERT_NEAR (meter.getSmoothedThd(), 0.5f, 1.0e-6f);
+    DisplayClock clock;
+    KorvexThdMeter meter (&thd.feeds, &power, clock);
+    test::TestWindow window (meter, 662, 52);
+    stepDisplays (clock, 80);
+    ASSERT_NEAR (test::readingOf (meter), 0.5, 1.0e-6);
 
-    const auto l = meter.getLayout();
+    const auto l = KorvexThdMeter::layoutFor (662, 52);
     const auto countLitDots = [&l] (const juce::Image& image)
     {
         int lit = 0;
@@ -235,7 +256,7 @@ TEST (ThdMeter, PaintedDotsMatchTheSmoothedValueAndGoDarkWithoutPower)
     EXPECT_LT (maxChannel (on.getPixelAt (8 + 400, barY)), 40);
 
     power = 0.0f;
-    meter.timerCallback();
+    stepDisplays (clock);
     const auto off = renderMeter (meter);
     EXPECT_EQ (countLitDots (off), 0);
     EXPECT_LT (maxChannel (off.getPixelAt (8 + 100, barY)), 40);
@@ -305,8 +326,8 @@ TEST (ThdScope, TraceIsColouredWithPowerAndGreyWithout)
 {
     ClipFeed thd;
     std::atomic<float> power { 1.0f };
-    KorvexThdScope scope (&thd.feeds, &power);
-    scope.stopTimer();
+    DisplayClock clock;
+    KorvexThdScope scope (&thd.feeds, &power, clock);
     scope.setSize (92, 93);
 
     const auto render = [&scope]
@@ -328,10 +349,10 @@ TEST (ThdScope, TraceIsColouredWithPowerAndGreyWithout)
         return best;
     };
 
-    scope.timerCallback();
+    stepDisplays (clock);
     EXPECT_GT (mostSaturated (render()), 150) << "cyan at rest";
 
     power = 0.0f;
-    scope.timerCallback();
+    stepDisplays (clock);
     EXPECT_LT (mostSaturated (render()), 10) << "grey without power";
 }

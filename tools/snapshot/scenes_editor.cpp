@@ -9,7 +9,22 @@ using namespace korvex;
 using namespace korvex::snapshot;
 using State = juce::StringPairArray;
 
-// Owns a processor and its editor, so the editor outlives nothing it refers to.
+// A child of the window by its component id, as the type the window shows there.
+template <typename Type>
+Type* childOf (juce::Component& window, const juce::String& id)
+{
+    return dynamic_cast<Type*> (window.findChildWithID (id));
+}
+
+void openAboutPage (juce::Component& window)
+{
+    if (auto* monogram = childOf<OmbrelMonogram> (window, "monogram"))
+        if (monogram->onClick)
+            monogram->onClick();
+}
+
+// Owns a processor, a display clock and the editor, so the editor outlives nothing it refers to.
+// The clock is ticked by hand, so a picture shows an exact state.
 class EditorHost : public juce::Component
 {
 public:
@@ -27,7 +42,7 @@ public:
         processor.meterFeeds.publish ({ getFloat (s, "inDb", -100.0f), getFloat (s, "outDb", -100.0f),
                                         getFloat (s, "grDb", 0.0f), getFloat (s, "thd", 0.0f) });
 
-        editor = std::make_unique<KorvexAudioProcessorEditor> (processor);
+        editor = std::make_unique<KorvexAudioProcessorEditor> (processor, clock);
         if (getString (s, "panels", "asset") == "none")
             editor->setPanelImages ({}, {}, {}, {});
         addAndMakeVisible (*editor);
@@ -38,8 +53,16 @@ public:
 
     KorvexAudioProcessorEditor& getEditor() { return *editor; }
 
+    // Frames of the window's displays: the needle steps every frame, the THD displays every second.
+    void advance (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            clock.tick();
+    }
+
 private:
     KorvexAudioProcessor processor;
+    DisplayClock clock;
     std::unique_ptr<KorvexAudioProcessorEditor> editor;
 };
 
@@ -50,21 +73,19 @@ KORVEX_SNAPSHOT_SCENE ({ "editor",
                          [] (const State& s) -> std::unique_ptr<juce::Component> { return std::make_unique<EditorHost> (s); },
                          [] (juce::Component& c, const State& s)
                          {
-                             auto& ed = static_cast<EditorHost&> (c).getEditor();
+                             auto& host = static_cast<EditorHost&> (c);
+                             auto& ed = host.getEditor();
                              if (s.containsKey ("mode"))
                              {
-                                 ed.getMeterModeSelector().setSelectedIndex (getInt (s, "mode", 1));
-                                 ed.getVuMeter().setMode (getInt (s, "mode", 1));
+                                 if (auto* modes = childOf<MeterModeSelector> (ed, "meterMode"))
+                                     modes->setSelectedIndex (getInt (s, "mode", 1));
+                                 if (auto* needle = childOf<KorvexNeedleVU> (ed, "vuMeter"))
+                                     needle->setMode (getInt (s, "mode", 1));
                              }
-                             // Let the needle and the THD displays reach their targets.
-                             for (int i = 0; i < 120; ++i)
-                             {
-                                 ed.getVuMeter().timerCallback();
-                                 ed.getThdMeter().timerCallback();
-                                 ed.getThdScope().timerCallback();
-                             }
-                             if (getBool (s, "about", false) && ed.getMonogram().onClick)
-                                 ed.getMonogram().onClick();
+                             // Let the needle and the THD displays reach their targets: 120 steps of each.
+                             host.advance (120 * ThdDisplay::framesPerStep);
+                             if (getBool (s, "about", false))
+                                 openAboutPage (ed);
                          },
                          juce::Colour (0xFF000000) });
 
@@ -78,8 +99,8 @@ public:
           zoom (getFloat (s, "zoom", 4.0f))
     {
         setSize (juce::roundToInt ((float) region.getWidth() * zoom), juce::roundToInt ((float) region.getHeight() * zoom));
-        if (getBool (s, "about", false) && host.getEditor().getMonogram().onClick)
-            host.getEditor().getMonogram().onClick();
+        if (getBool (s, "about", false))
+            openAboutPage (host.getEditor());
     }
 
     void paint (juce::Graphics& g) override

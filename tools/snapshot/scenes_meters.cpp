@@ -7,6 +7,8 @@
 #include "Meters/MeterModeSelector.h"
 #include "Processor/KorvexAudioProcessor.h"
 
+#include <type_traits>
+
 namespace
 {
 using namespace korvex;
@@ -28,42 +30,51 @@ int modeFromText (const juce::String& text)
     return KorvexNeedleVU::gainReductionMode;
 }
 
-// A display needs a processor for its feeds; the holder owns both, the processor first so it
-// outlives the display. The timer is driven by hand so a picture shows an exact state.
+// A display needs a processor for its feeds and a clock; the holder owns all three, the processor
+// and the clock first so they outlive the display. The clock is ticked by hand so a picture shows
+// an exact state.
 template <typename Display>
 struct Holder : juce::Component
 {
-    Holder (const juce::StringPairArray& s, std::function<std::unique_ptr<Display> (KorvexAudioProcessor&)> create)
+    Holder (const juce::StringPairArray& s, std::function<std::unique_ptr<Display> (KorvexAudioProcessor&, DisplayClock&)> create)
     {
         processor.meterFeeds.publish ({ getFloat (s, "in", -8.3f), getFloat (s, "out", -3.2f),
                                         getFloat (s, "gr", 7.4f), getFloat (s, "thd", 0.0f) });
         setPower (processor, getBool (s, "power", true));
 
-        display = create (processor);
-        display->stopTimer();
+        display = create (processor, clock);
         addAndMakeVisible (*display);
     }
 
     void resized() override { display->setBounds (getLocalBounds()); }
 
+    // Steps of the display, each as many frames of its clock as it takes.
     void advance (int ticks)
     {
-        for (int i = 0; i < ticks; ++i)
-            display->timerCallback();
+        for (int i = 0; i < ticks * framesPerTick; ++i)
+            clock.tick();
     }
 
     KorvexAudioProcessor processor;
+    DisplayClock clock;
     std::unique_ptr<Display> display;
+    // The needle steps on every frame, the THD displays on every second.
+    static constexpr int framesPerTick = std::is_base_of_v<ThdDisplay, Display> ? ThdDisplay::framesPerStep : 1;
 };
 
 using VuHolder = Holder<KorvexNeedleVU>;
 using ThdMeterHolder = Holder<KorvexThdMeter>;
 using ThdScopeHolder = Holder<KorvexThdScope>;
 
-template <typename Display>
-std::unique_ptr<Display> makeThdDisplay (KorvexAudioProcessor& p)
+std::unique_ptr<KorvexNeedleVU> makeNeedle (KorvexAudioProcessor& p, DisplayClock& clock)
 {
-    return std::make_unique<Display> (&p.meterFeeds, p.parameterState.getRawParameterValue ("power"));
+    return std::make_unique<KorvexNeedleVU> (p, clock);
+}
+
+template <typename Display>
+std::unique_ptr<Display> makeThdDisplay (KorvexAudioProcessor& p, DisplayClock& clock)
+{
+    return std::make_unique<Display> (&p.meterFeeds, p.parameterState.getRawParameterValue ("power"), clock);
 }
 
 KORVEX_SNAPSHOT_SCENE ({ "needle-vu",
@@ -72,8 +83,7 @@ KORVEX_SNAPSHOT_SCENE ({ "needle-vu",
                          390, 246,
                          [] (const juce::StringPairArray& s) -> std::unique_ptr<juce::Component>
                          {
-                             auto holder = std::make_unique<VuHolder> (
-                                 s, [] (KorvexAudioProcessor& p) { return std::make_unique<KorvexNeedleVU> (p); });
+                             auto holder = std::make_unique<VuHolder> (s, makeNeedle);
                              holder->display->setMode (modeFromText (getString (s, "mode", "gr")));
                              if (getString (s, "logo", "asset") == "none")
                                  holder->display->setHubLogo ({});

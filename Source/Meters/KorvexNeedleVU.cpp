@@ -41,6 +41,7 @@ KorvexNeedleVU::KorvexNeedleVU (KorvexAudioProcessor& p, DisplayClock& c)
 {
     setTitle ("Level meter");
     ballistics.reset (restPosition (mode));
+    shownDb = ballistics.position;
     shownPowerOn = isPowerOn();
     clock.add (*this);
 }
@@ -96,6 +97,7 @@ void KorvexNeedleVU::setMode (int newMode)
 {
     mode = juce::jlimit (0, 2, newMode);
     ballistics.reset (restPosition (mode));
+    shownDb = ballistics.position;
     cacheDirty = true;
     repaint();
 }
@@ -163,7 +165,6 @@ bool KorvexNeedleVU::isPowerOn() const noexcept
 
 void KorvexNeedleVU::advanceFrame()
 {
-    const auto previousDb = ballistics.position;
     const auto previousTexts = legendTexts();
     const auto powerOn = isPowerOn();
 
@@ -188,13 +189,22 @@ void KorvexNeedleVU::advanceFrame()
         return;
     }
 
-    if (ballistics.position != previousDb)
-        repaint (needleArea (previousDb).getUnion (needleArea (ballistics.position)));
+    if (tipTravel (shownDb, ballistics.position) >= visibleTipTravel)
+    {
+        repaint (needleArea (shownDb).getUnion (needleArea (ballistics.position)));
+        shownDb = ballistics.position;
+    }
 
     const auto texts = legendTexts();
     for (int column = 0; column < 3; ++column)
         if (texts[(size_t) column] != previousTexts[(size_t) column])
             repaint (legendColumn (column));
+}
+
+float KorvexNeedleVU::tipTravel (float fromValue, float toValue) const noexcept
+{
+    const auto d = dialGeometry();
+    return std::abs (angleForValue (mode, toValue) - angleForValue (mode, fromValue)) * d.needleLength * shownScale;
 }
 
 juce::Rectangle<int> KorvexNeedleVU::needleArea (float value) const noexcept
@@ -391,7 +401,7 @@ void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool
                                   const juce::Image& logo) const
 {
     const auto illumination = powerOn ? 1.0f : dimmedIllumination;
-    const auto theta = angleForValue (mode, ballistics.position);
+    const auto theta = angleForValue (mode, shownDb);
     const juce::Point<float> pivot (d.cx, d.pivotY);
     const auto tip = pointAt (d.cx, d.pivotY, d.needleLength, theta);
 
@@ -490,6 +500,7 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
 
     const auto powerOn = isPowerOn();
     const auto scale = korvex::physicalScale (g);
+    shownScale = scale;
 
     if (cacheDirty || cachedPowerOn != powerOn || cachedScale != scale || ! backgroundCache.isValid())
         renderStaticFace (powerOn, scale);

@@ -89,6 +89,10 @@ private:
 
     // Where the needle at `value` paints (blade, shadow and hub with its logo) and one legend column.
     juce::Rectangle<int> needleArea (float value) const noexcept;
+    // How far the needle's tip moves between two values, in physical pixels at the last paint.
+    float tipTravel (float fromValue, float toValue) const noexcept;
+    // The smallest tip movement that is painted: a fifth of a pixel, below what antialiasing shows.
+    static constexpr float visibleTipTravel = 0.2f;
     juce::Rectangle<int> legendColumn (int column) const noexcept;
     std::array<juce::String, 3> legendTexts() const;
 
@@ -99,6 +103,10 @@ private:
     korvex::BlockPeaks legendValues;   // what the legend prints: the feeds' largest since the last step
     int mode = inputMode;
     NeedleBallistics ballistics;
+    // Where the needle is drawn: follows the ballistics whenever the tip would move by a visible
+    // amount, so a needle creeping by hundredths of a pixel (a slowly fading reduction) costs no
+    // repaints.
+    float shownDb = -24.0f;
     juce::Image hubLogo;
     bool customHubLogo = false;
     juce::Image backgroundCache;
@@ -106,6 +114,7 @@ private:
     bool cacheDirty = true;
     bool cachedPowerOn = true;
     bool shownPowerOn = true;
+    float shownScale = 1.0f;   // physical pixels per logical pixel at the last paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexNeedleVU)
 };

@@ -52,6 +52,35 @@ TEST (Repaints, NeedleAtRestAsksForNothingAndAMovingNeedleForItsStrip)
     EXPECT_EQ (recorder.largestRequest(), whole);
 }
 
+TEST (Repaints, NeedleCreepingBySubPixelStepsAsksForAFewRepaintsNotOnePerFrame)
+{
+    // A reduction fading out over a long release moves the needle by hundredths of a pixel per
+    // frame; painting each of those frames costs a whole strip for nothing anyone can see.
+    KorvexAudioProcessor processor;
+    DisplayClock clock;
+    KorvexNeedleVU needle (processor, clock);
+    needle.setMode (KorvexNeedleVU::gainReductionMode);
+    test::TestWindow recorder (needle, 390, 246);
+
+    const auto publishReduction = [&processor] (float db)
+    { processor.meterFeeds.publish ({ -20.0f, -20.0f, db, 0.0f }); };
+
+    publishReduction (0.249f);
+    step (clock, 120);   // settled on 0.249 dB; the legend reads -0.2
+    recorder.clearRequests();
+
+    // 60 frames, 0.0005 dB each: about 0.4 px of travel at the tip in all.
+    for (int frame = 1; frame <= 60; ++frame)
+    {
+        publishReduction (0.249f - 0.0005f * (float) frame);
+        step (clock, 1);
+    }
+
+    EXPECT_GE (recorder.requests().size(), 1u) << "the needle never followed";
+    EXPECT_LE (recorder.requests().size(), 4u);
+    EXPECT_NEAR (test::readingOf (needle), 0.219, 0.005);   // the reading is not held back
+}
+
 TEST (Repaints, ThdMeterAsksForNothingAtRestAndOnlyForTheLitPartWhileActivityIsLow)
 {
     korvex::MeterFeeds feeds;

@@ -29,12 +29,13 @@ void DisplayClock::remove (Client& client)
     clients.erase (found);
 }
 
-void DisplayClock::tick()
+bool DisplayClock::tick()
 {
     for (current = 0; current < (int) clients.size(); ++current)
         clients[(size_t) current]->advanceFrame();
 
     current = -1;
+    return std::all_of (clients.begin(), clients.end(), [] (const Client* c) { return c->isSettled(); });
 }
 
 TimedDisplayClock::TimedDisplayClock()
@@ -49,6 +50,10 @@ TimedDisplayClock::~TimedDisplayClock()
 
 void TimedDisplayClock::timerCallback()
 {
-    tick();
+    settledFrames = tick() ? settledFrames + 1 : 0;
+
+    const auto wanted = settledFrames >= settledFramesBeforeIdle ? idleFramesPerSecond : framesPerSecond;
+    if (getTimerInterval() != 1000 / wanted)
+        startTimerHz (wanted);
 }
 } // namespace korvex

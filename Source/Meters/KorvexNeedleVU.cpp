@@ -180,11 +180,13 @@ void KorvexNeedleVU::advanceFrame()
     }
 
     ballistics.step (target);
+    settled = false;
 
     // Power changes the whole dial's light; otherwise only what moved is painted again.
     if (powerOn != shownPowerOn)
     {
         shownPowerOn = powerOn;
+        shownDb = ballistics.position;
         repaint();
         return;
     }
@@ -199,6 +201,8 @@ void KorvexNeedleVU::advanceFrame()
     for (int column = 0; column < 3; ++column)
         if (texts[(size_t) column] != previousTexts[(size_t) column])
             repaint (legendColumn (column));
+
+    settled = ballistics.velocity == 0.0f && ballistics.position == target && texts == previousTexts;
 }
 
 float KorvexNeedleVU::tipTravel (float fromValue, float toValue) const noexcept

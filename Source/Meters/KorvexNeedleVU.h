@@ -74,6 +74,7 @@ public:
 private:
     // One needle step (fixed 1/60 s) and a repaint of what moved.
     void advanceFrame() override;
+    bool isSettled() const override { return settled; }
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     DialGeometry dialGeometry() const noexcept { return dialGeometryFor (getWidth(), getHeight()); }
@@ -114,6 +115,7 @@ private:
     bool cacheDirty = true;
     bool cachedPowerOn = true;
     bool shownPowerOn = true;
+    bool settled = false;   // the last frame found the needle still on its target and the legend unchanged
     float shownScale = 1.0f;   // physical pixels per logical pixel at the last paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexNeedleVU)

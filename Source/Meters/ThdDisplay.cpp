@@ -58,8 +58,11 @@ void ThdDisplay::step()
     const auto coefficient = v > smoothedThd ? riseCoefficient : fallCoefficient;
     smoothedThd += (v - smoothedThd) * coefficient;
 
+    settled = std::abs (v - smoothedThd) <= repaintThreshold;
+
     if (std::abs (smoothedThd - lastPaintedThd) > repaintThreshold || powerOn != lastPaintedPowerOn)
     {
+        settled = false;
         const auto previousThd = lastPaintedThd;
         const auto powerChanged = powerOn != lastPaintedPowerOn;
         lastPaintedThd = smoothedThd;

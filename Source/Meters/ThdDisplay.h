@@ -46,6 +46,7 @@ protected:
 
 private:
     void advanceFrame() override;
+    bool isSettled() const override { return settled; }
     // One smoothing step and the repaint decision.
     void step();
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -56,6 +57,7 @@ private:
     float lastPaintedThd = -1.0f;
     bool lastPaintedPowerOn = true;
     int frame = 0;
+    bool settled = false;   // the last step was within sight of its target and asked for no repaint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThdDisplay)
 };

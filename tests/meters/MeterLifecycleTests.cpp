@@ -108,6 +108,70 @@ TEST (MeterLifecycle, TimedClockTicksSixtyTimesASecond)
     EXPECT_GE (counter.frames, 20);
 }
 
+// A window whose displays are all settled drops to the idle rate after half a second, and is
+// back at the full rate on the first frame that finds something moving.
+TEST (MeterLifecycle, TimedClockIdlesWhileEverythingIsSettledAndWakesOnMovement)
+{
+    struct Display : DisplayClock::Client
+    {
+        void advanceFrame() override { ++frames; }
+        bool isSettled() const override { return settled; }
+        int frames = 0;
+        bool settled = true;
+    } display;
+
+    TimedDisplayClock clock;
+    clock.add (display);
+    EXPECT_FALSE (clock.isIdle());
+
+    // Half a second at 60 and then 20 frames a second: about 30 + 10 in one second.
+    pumpMessages (1000);
+    EXPECT_TRUE (clock.isIdle());
+    EXPECT_LE (display.frames, 45);
+
+    display.settled = false;
+    pumpMessages (200);
+    EXPECT_FALSE (clock.isIdle()) << "a moving display must bring the clock back to full rate";
+
+    const auto before = display.frames;
+    pumpMessages (500);
+    EXPECT_GE (display.frames - before, 15) << "the clock stayed slow while a display moved";
+    clock.remove (display);
+}
+
+// What the displays report to the clock: settled at rest, not while something moves.
+TEST (MeterLifecycle, DisplaysReportSettledOnlyAtRest)
+{
+    KorvexAudioProcessor processor;
+    DisplayClock clock;
+    const auto* power = processor.parameterState.getRawParameterValue ("power");
+    KorvexNeedleVU needle (processor, clock);
+    KorvexThdMeter thdMeter (&processor.meterFeeds, power, clock);
+    needle.setMode (KorvexNeedleVU::gainReductionMode);
+    needle.setSize (390, 246);
+    thdMeter.setSize (662, 52);
+
+    const auto frames = [&clock] (int n)
+    {
+        auto settled = false;
+        for (int i = 0; i < n; ++i)
+            settled = clock.tick();
+        return settled;
+    };
+
+    EXPECT_TRUE (frames (10)) << "silence: nothing to move";
+
+    // A reduction and clipper activity: both displays move for a while...
+    processor.meterFeeds.publish ({ -10.0f, -12.0f, 9.0f, 0.5f });
+    EXPECT_FALSE (frames (1));
+    processor.meterFeeds.publish ({ -10.0f, -12.0f, 9.0f, 0.5f });
+    EXPECT_FALSE (frames (4));
+
+    // ...and settle once the values stop arriving and everything has fallen back.
+    EXPECT_TRUE (frames (600));
+    EXPECT_TRUE (frames (2));
+}
+
 // A display that leaves the clock during a frame (its window closed by another display's
 // frame) does not stop the frame reaching the others.
 TEST (MeterLifecycle, ClientsLeavingDuringAFrameDoNotSkipOthers)

@@ -196,6 +196,15 @@ function(korvex_compile_juce_modules)
         set_target_properties(${t} PROPERTIES INTERFACE_SOURCES "${new_sources}")
     endforeach()
 
+    # Which modules come from the patched copy is part of every compile line: a patch that
+    # starts to cover another module moves that module's includes to the copy, which the
+    # dependency files of an existing build (listing the installed headers) would not notice.
+    list(JOIN patched_modules "+" patched_list)
+    if(TARGET juce_core)
+        set_property(TARGET juce_core APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
+            "KORVEX_JUCE_PATCHED_MODULES=${patched_list}")
+    endif()
+
     # The plug-in wrappers and korvex_link() copy the shared code's include directories as
     # their own, which would make them ordinary (-I) paths again; a target that links this one
     # sees them as system directories wherever they come from.

@@ -1,0 +1,127 @@
+// An open window at rest must not keep the machine busy: the framework's vblank timer slows
+// down once a window has nothing to paint, the display clock once every display is settled, and
+// both are back at full rate as soon as something changes. Counted as wake-ups of the
+// framework's timer thread, which serves every timer of the process.
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "Processor/KorvexAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+// Inside a plug-in the framework keeps Xlib's default error handler, which ends the process on
+// any error; without a window manager (a virtual display) asking a window for WM_STATE is one.
+// Errors are ignored here, as the framework does in an application.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+bool haveDisplay()
+{
+    XSetErrorHandler (ignoreXError);
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+// Context switches of the threads called `name`, summed.
+juce::int64 contextSwitchesOf (const juce::String& name)
+{
+    juce::int64 switches = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getChildFile ("comm").loadFileAsString().trim() != name)
+            continue;
+
+        juce::StringArray lines;
+        lines.addLines (task.getChildFile ("status").loadFileAsString());
+        for (const auto& line : lines)
+            if (line.startsWith ("voluntary_ctxt_switches:") || line.startsWith ("nonvoluntary_ctxt_switches:"))
+                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+
+    return switches;
+}
+
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Timer-thread wake-ups per second over one second of the message loop running.
+double timerWakeUpsPerSecond()
+{
+    const auto before = contextSwitchesOf ("JUCE Timer");
+    pump (1000);
+    return (double) (contextSwitchesOf ("JUCE Timer") - before);
+}
+
+// Allows for the window's drawing buffer to be let go (3 s after the last paint) and the
+// display clock's half second of settling.
+constexpr int settleMilliseconds = 3600;
+
+struct CountingComponent : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::darkgrey);
+    }
+
+    int paints = 0;
+};
+} // namespace
+
+TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display: run under xvfb-run -a";
+
+    CountingComponent window;
+    window.setSize (300, 200);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    pump (settleMilliseconds);
+
+    // A vblank timer at the refresh rate wakes the timer thread at least twice per frame.
+    EXPECT_LT (timerWakeUpsPerSecond(), 20.0);
+
+    const auto paintsBefore = window.paints;
+    window.repaint();
+    pump (100);
+    EXPECT_GT (window.paints, paintsBefore) << "a repaint of an idle window must be painted within a frame or two";
+
+    window.removeFromDesktop();
+}
+
+TEST (WindowIdle, KorvexWindowAtRestWakesTheProcessRarely)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display: run under xvfb-run -a";
+
+    korvex::KorvexAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    // Silence: the needle rests, the THD displays are dark, nothing else moves.
+    pump (settleMilliseconds);
+    const auto atRest = timerWakeUpsPerSecond();
+
+    // 20 display frames a second, each a wake-up to post the frame and one to learn it ran, and
+    // the framework's own slow timers: 50 to 75. At full rate (60 frames, plus a vblank timer at
+    // the refresh rate) it is over 200.
+    EXPECT_LT (atRest, 100.0);
+
+    processor.releaseResources();
+    editor->removeFromDesktop();
+    processor.editorBeingDeleted (editor.get());
+}

@@ -165,17 +165,21 @@ bool KorvexNeedleVU::isPowerOn() const noexcept
 
 void KorvexNeedleVU::advanceFrame()
 {
-    const auto previousTexts = legendTexts();
     const auto powerOn = isPowerOn();
+    const auto peaks = feedReader.take();
+
+    // The legend holds the largest values since it last changed and shows them a few times a
+    // second: figures that change every frame cannot be read, and each change costs a repaint.
+    heldValues = framesSinceLegend == 0 ? peaks : louderOf (heldValues, peaks);
+    ++framesSinceLegend;
 
     float target = restPosition (mode);
-    legendValues = feedReader.take();
 
     if (powerOn)
     {
-        const auto feed = mode == inputMode           ? legendValues.inputDb
-                          : mode == gainReductionMode ? legendValues.gainReductionDb
-                                                      : legendValues.outputDb;
+        const auto feed = mode == inputMode           ? peaks.inputDb
+                          : mode == gainReductionMode ? peaks.gainReductionDb
+                                                      : peaks.outputDb;
         target = clampToTargetRange (mode, feed);
     }
 
@@ -197,12 +201,21 @@ void KorvexNeedleVU::advanceFrame()
         shownDb = ballistics.position;
     }
 
-    const auto texts = legendTexts();
-    for (int column = 0; column < 3; ++column)
-        if (texts[(size_t) column] != previousTexts[(size_t) column])
-            repaint (legendColumn (column));
+    const auto shownTexts = legendTexts (legendValues);
 
-    settled = ballistics.velocity == 0.0f && ballistics.position == target && texts == previousTexts;
+    if (framesSinceLegend >= legendFramesPerUpdate)
+    {
+        legendValues = heldValues;
+        framesSinceLegend = 0;
+
+        const auto texts = legendTexts (legendValues);
+        for (int column = 0; column < 3; ++column)
+            if (texts[(size_t) column] != shownTexts[(size_t) column])
+                repaint (legendColumn (column));
+    }
+
+    settled = ballistics.velocity == 0.0f && ballistics.position == target
+              && legendTexts (heldValues) == legendTexts (legendValues);
 }
 
 float KorvexNeedleVU::tipTravel (float fromValue, float toValue) const noexcept
@@ -230,10 +243,20 @@ juce::Rectangle<int> KorvexNeedleVU::legendColumn (int column) const noexcept
     return { column * cw, top, cw, getHeight() - top };
 }
 
-std::array<juce::String, 3> KorvexNeedleVU::legendTexts() const
+std::array<juce::String, 3> KorvexNeedleVU::legendTexts (const BlockPeaks& values)
 {
-    return { formatLegendValue (legendValues.inputDb), formatLegendValue (0.0f - legendValues.gainReductionDb),
-             formatLegendValue (legendValues.outputDb) };
+    return { formatLegendValue (values.inputDb), formatLegendValue (0.0f - values.gainReductionDb),
+             formatLegendValue (values.outputDb) };
+}
+
+BlockPeaks KorvexNeedleVU::louderOf (const BlockPeaks& a, const BlockPeaks& b) noexcept
+{
+    auto result = a;
+    result.inputDb = std::max (a.inputDb, b.inputDb);
+    result.outputDb = std::max (a.outputDb, b.outputDb);
+    result.gainReductionDb = std::max (a.gainReductionDb, b.gainReductionDb);
+    result.clipActivity = std::max (a.clipActivity, b.clipActivity);
+    return result;
 }
 
 void KorvexNeedleVU::resized()

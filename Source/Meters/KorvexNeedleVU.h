@@ -95,13 +95,18 @@ private:
     // The smallest tip movement that is painted: a fifth of a pixel, below what antialiasing shows.
     static constexpr float visibleTipTravel = 0.2f;
     juce::Rectangle<int> legendColumn (int column) const noexcept;
-    std::array<juce::String, 3> legendTexts() const;
+    static std::array<juce::String, 3> legendTexts (const BlockPeaks&);
+    static BlockPeaks louderOf (const BlockPeaks&, const BlockPeaks&) noexcept;
+    // The legend shows new figures every this many frames (10 times a second at 60 frames).
+    static constexpr int legendFramesPerUpdate = 6;
 
     juce::SharedResourcePointer<korvex::ArtLibrary> art;
     KorvexAudioProcessor& processor;
     DisplayClock& clock;
     korvex::MeterFeeds::Reader feedReader;
-    korvex::BlockPeaks legendValues;   // what the legend prints: the feeds' largest since the last step
+    korvex::BlockPeaks legendValues;   // what the legend prints
+    korvex::BlockPeaks heldValues;     // the feeds' largest since the legend last changed
+    int framesSinceLegend = 0;
     int mode = inputMode;
     NeedleBallistics ballistics;
     // Where the needle is drawn: follows the ballistics whenever the tip would move by a visible

@@ -382,3 +382,47 @@ TEST (NeedleVUHubLogo, LoadsTheSilverMonogramFromTheBuiltInArt)
     EXPECT_TRUE (logo.hasAlphaChannel());
 }
 #endif
+
+// The legend prints the loudest of each feed since its figures last changed, ten times a second:
+// a one-frame peak among quiet frames shows as that peak, and frames in between paint nothing.
+TEST_F (NeedleVU, LegendHoldsTheLoudestValuesAndChangesTenTimesASecond)
+{
+    KorvexAudioProcessor steadyProcessor;
+    DisplayClock steadyClock;
+    KorvexNeedleVU steady (steadyProcessor, steadyClock);
+    steady.setSize (390, 246);
+
+    const auto legendOf = [] (KorvexNeedleVU& m)
+    {
+        const auto strip = KorvexNeedleVU::legendStripHeight (m.getHeight());
+        return render (m).getClippedImage ({ 0, m.getHeight() - strip, m.getWidth(), strip });
+    };
+
+    // One legend period: -3 dB in, 6 dB of reduction, -9 dB out in the second frame only.
+    const float peaks[] { -30.0f, -3.0f, -30.0f, -30.0f, -30.0f, -30.0f };
+    for (const auto inDb : peaks)
+    {
+        const auto loud = inDb > -10.0f;
+        setFeeds (inDb, loud ? 6.0f : 1.0f, loud ? -9.0f : -36.0f);
+        steadyProcessor.meterFeeds.publish ({ -3.0f, -9.0f, 6.0f, 0.0f });
+        tick (1);
+        steadyClock.tick();
+    }
+    EXPECT_TRUE (test::samePixels (legendOf (meter), legendOf (steady)))
+        << "the legend should show the period's loudest figures";
+
+    // Figures that change every frame: the legend columns are painted at most once per period.
+    window.clearRequests();
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        setFeeds (-20.0f + 0.1f * (float) frame, 2.0f + 0.1f * (float) frame, -25.0f + 0.1f * (float) frame);
+        tick (1);
+    }
+    const auto legendTop = meter.getHeight() - KorvexNeedleVU::legendStripHeight (meter.getHeight());
+    int legendRequests = 0;
+    for (const auto& area : window.requests())
+        if (area.getY() >= legendTop)
+            ++legendRequests;
+    EXPECT_GE (legendRequests, 9);
+    EXPECT_LE (legendRequests, 3 * 10) << "three columns, ten updates in a second at most";
+}

@@ -28,7 +28,8 @@ bool haveDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-// Context switches of the threads called `name`, summed.
+// Times the threads called `name` went to sleep (voluntary context switches: being pushed off
+// the processor by a busy machine does not count), summed.
 juce::int64 contextSwitchesOf (const juce::String& name)
 {
     juce::int64 switches = 0;
@@ -41,7 +42,7 @@ juce::int64 contextSwitchesOf (const juce::String& name)
         juce::StringArray lines;
         lines.addLines (task.getChildFile ("status").loadFileAsString());
         for (const auto& line : lines)
-            if (line.startsWith ("voluntary_ctxt_switches:") || line.startsWith ("nonvoluntary_ctxt_switches:"))
+            if (line.startsWith ("voluntary_ctxt_switches:"))
                 switches += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
     }
 

@@ -14,7 +14,8 @@ namespace
 {
 using korvex::host::Format;
 
-// Context switches (voluntary and not) of every thread of this process, by thread id.
+// Times each thread of this process went to sleep (voluntary context switches: being pushed off
+// the processor by a busy machine does not count), by thread id.
 std::map<juce::String, juce::int64> contextSwitchesByThread()
 {
     std::map<juce::String, juce::int64> result;
@@ -26,7 +27,7 @@ std::map<juce::String, juce::int64> contextSwitchesByThread()
         lines.addLines (task.getChildFile ("status").loadFileAsString());
 
         for (const auto& line : lines)
-            if (line.startsWith ("voluntary_ctxt_switches:") || line.startsWith ("nonvoluntary_ctxt_switches:"))
+            if (line.startsWith ("voluntary_ctxt_switches:"))
                 switches += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
 
         result[task.getFileName() + " (" + task.getChildFile ("comm").loadFileAsString().trim() + ")"] = switches;

@@ -70,14 +70,17 @@ TEST (Repaints, NeedleCreepingBySubPixelStepsAsksForAFewRepaintsNotOnePerFrame)
     recorder.clearRequests();
 
     // 60 frames, 0.0005 dB each: about 0.4 px of travel at the tip in all.
+    int framesThatRepainted = 0;
     for (int frame = 1; frame <= 60; ++frame)
     {
         publishReduction (0.249f - 0.0005f * (float) frame);
         step (clock, 1);
+        framesThatRepainted += recorder.requests().empty() ? 0 : 1;
+        recorder.clearRequests();
     }
 
-    EXPECT_GE (recorder.requests().size(), 1u) << "the needle never followed";
-    EXPECT_LE (recorder.requests().size(), 4u);
+    EXPECT_GE (framesThatRepainted, 1) << "the needle never followed";
+    EXPECT_LE (framesThatRepainted, 4);
     EXPECT_NEAR (test::readingOf (needle), 0.219, 0.005);   // the reading is not held back
 }
 

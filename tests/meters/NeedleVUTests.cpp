@@ -426,3 +426,45 @@ TEST_F (NeedleVU, LegendHoldsTheLoudestValuesAndChangesTenTimesASecond)
     EXPECT_GE (legendRequests, 9);
     EXPECT_LE (legendRequests, 3 * 10) << "three columns, ten updates in a second at most";
 }
+
+// What a frame asks to have painted again covers every pixel the frame changed, wherever the
+// needle swings (a missed pixel would leave a trail of the old needle in the window).
+TEST_F (NeedleVU, RepaintRequestsCoverEveryPixelAFrameChanges)
+{
+    meter.setMode (KorvexNeedleVU::gainReductionMode);
+    tick (2);
+
+    const float targets[] { 24.0f, 0.0f, 12.0f, 3.0f, 18.0f };
+    int framesChecked = 0;
+
+    for (const auto target : targets)
+    {
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            setFeeds (-10.0f, target, -10.0f);
+            const auto before = render();
+            window.clearRequests();
+            tick (1);
+            const auto after = render();
+
+            juce::RectangleList<int> asked;
+            for (const auto& area : window.requests())
+                asked.add (area);
+
+            for (int y = 0; y < before.getHeight(); ++y)
+                for (int x = 0; x < before.getWidth(); ++x)
+                {
+                    if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    {
+                        ASSERT_TRUE (asked.containsPoint ({ x, y }))
+                            << "pixel " << x << "," << y << " changed but was not asked for (target " << target
+                            << " dB, frame " << frame << ")";
+                    }
+                }
+
+            ++framesChecked;
+        }
+    }
+
+    EXPECT_EQ (framesChecked, 200);
+}

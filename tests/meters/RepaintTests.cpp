@@ -19,13 +19,19 @@ void step (DisplayClock& clock, int times)
 }
 } // namespace
 
-TEST (Repaints, NeedleAtRestAsksForNothingAndAMovingNeedleForItsStrip)
+// A needle showing gain reduction in a window that records what it asks to have repainted.
+struct NeedleRepaints : ::testing::Test
 {
+    NeedleRepaints() { needle.setMode (KorvexNeedleVU::gainReductionMode); }
+
     KorvexAudioProcessor processor;
     DisplayClock clock;
-    KorvexNeedleVU needle (processor, clock);
-    needle.setMode (KorvexNeedleVU::gainReductionMode);
-    test::TestWindow recorder (needle, 390, 246);
+    KorvexNeedleVU needle { processor, clock };
+    test::TestWindow recorder { needle, 390, 246 };
+};
+
+TEST_F (NeedleRepaints, AtRestAsksForNothingAndAMovingNeedleForItsStrip)
+{
     const auto whole = 390 * 246;
 
     // Silence: the needle rests on its stop and the legend reads "--".
@@ -52,18 +58,12 @@ TEST (Repaints, NeedleAtRestAsksForNothingAndAMovingNeedleForItsStrip)
     EXPECT_EQ (recorder.largestRequest(), whole);
 }
 
-TEST (Repaints, NeedleCreepingBySubPixelStepsAsksForAFewRepaintsNotOnePerFrame)
+TEST_F (NeedleRepaints, CreepingBySubPixelStepsAsksForAFewRepaintsNotOnePerFrame)
 {
     // A reduction fading out over a long release moves the needle by hundredths of a pixel per
     // frame; painting each of those frames costs a whole strip for nothing anyone can see.
-    KorvexAudioProcessor processor;
-    DisplayClock clock;
-    KorvexNeedleVU needle (processor, clock);
-    needle.setMode (KorvexNeedleVU::gainReductionMode);
-    test::TestWindow recorder (needle, 390, 246);
 
-    const auto publishReduction = [&processor] (float db)
-    { processor.meterFeeds.publish ({ -20.0f, -20.0f, db, 0.0f }); };
+    const auto publishReduction = [this] (float db) { processor.meterFeeds.publish ({ -20.0f, -20.0f, db, 0.0f }); };
 
     publishReduction (0.249f);
     step (clock, 120);   // settled on 0.249 dB; the legend reads -0.2

@@ -197,10 +197,7 @@ void KorvexNeedleVU::advanceFrame()
 
     if (tipTravel (shownDb, ballistics.position) >= visibleTipTravel)
     {
-        for (const auto& area : needleAreas (shownDb))
-            repaint (area);
-        for (const auto& area : needleAreas (ballistics.position))
-            repaint (area);
+        repaint (needleArea (shownDb).getUnion (needleArea (ballistics.position)));
         shownDb = ballistics.position;
     }
 
@@ -227,32 +224,16 @@ float KorvexNeedleVU::tipTravel (float fromValue, float toValue) const noexcept
     return std::abs (angleForValue (mode, toValue) - angleForValue (mode, fromValue)) * d.needleLength * shownScale;
 }
 
-std::array<juce::Rectangle<int>, KorvexNeedleVU::numNeedleAreas> KorvexNeedleVU::needleAreas (float value) const noexcept
+juce::Rectangle<int> KorvexNeedleVU::needleArea (float value) const noexcept
 {
     const auto d = dialGeometry();
-    const juce::Point<float> pivot (d.cx, d.pivotY);
     const auto tip = pointAt (d.cx, d.pivotY, d.needleLength, angleForValue (mode, value));
-    // Blade, shadow and the mitred tip stay within this of the line from the pivot to the tip.
-    constexpr float reach = 6.0f;
-
-    std::array<juce::Rectangle<int>, numNeedleAreas> areas;
-
     // The hub's logo turns with the needle and may reach past the hub's rim.
     const auto hubReach = 1.3f * d.hubRadius;
-    areas[0] = juce::Rectangle<float> (d.cx - hubReach, d.pivotY - hubReach, 2.0f * hubReach, 2.0f * hubReach)
-                   .expanded (reach)
-                   .getSmallestIntegerContainer();
-
-    // The blade in pieces: a slanted needle's bounding box is mostly dial face, and every pixel
-    // asked for is painted twice (the panel behind, then the face) and sent to the display.
-    for (int piece = 0; piece < numNeedleAreas - 1; ++piece)
-    {
-        const auto from = pivot + (tip - pivot) * ((float) piece / (float) (numNeedleAreas - 1));
-        const auto to = pivot + (tip - pivot) * ((float) (piece + 1) / (float) (numNeedleAreas - 1));
-        areas[(size_t) piece + 1] = juce::Rectangle<float> (from, to).expanded (reach).getSmallestIntegerContainer();
-    }
-
-    return areas;
+    const auto hub = juce::Rectangle<float> (d.cx - hubReach, d.pivotY - hubReach, 2.0f * hubReach, 2.0f * hubReach);
+    return hub.getUnion (juce::Rectangle<float> (tip, { d.cx, d.pivotY }))
+        .expanded (6.0f)
+        .getSmallestIntegerContainer();
 }
 
 juce::Rectangle<int> KorvexNeedleVU::legendColumn (int column) const noexcept

@@ -89,8 +89,7 @@ private:
     juce::Image hubLogoFor (float scale) const;
 
     // Where the needle at `value` paints (blade, shadow and hub with its logo) and one legend column.
-    static constexpr int numNeedleAreas = 5;   // the hub and four pieces of the blade
-    std::array<juce::Rectangle<int>, numNeedleAreas> needleAreas (float value) const noexcept;
+    juce::Rectangle<int> needleArea (float value) const noexcept;
     // How far the needle's tip moves between two values, in physical pixels at the last paint.
     float tipTravel (float fromValue, float toValue) const noexcept;
     // The smallest tip movement that is painted: a fifth of a pixel, below what antialiasing shows.

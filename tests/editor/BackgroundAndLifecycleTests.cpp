@@ -62,6 +62,18 @@ long residentKilobytes()
 
 using Background = OpenEditor;
 
+// The four built-in panel pictures, decoded as the window's art library decodes them.
+struct PanelArt
+{
+    juce::Image top, front, bezel, bottom;
+
+    static PanelArt builtIn()
+    {
+        return { korvex::ArtLibrary::decode ("topStrip.png"), korvex::ArtLibrary::decode ("frontPanel.png"),
+                 korvex::ArtLibrary::decode ("meterBezel.png"), korvex::ArtLibrary::decode ("bottomStrip.png") };
+    }
+};
+
 TEST_F (Background, CoversTheWindowAndNothingBeyond)
 {
     juce::Image larger (juce::Image::ARGB, 1200, 700, true);
@@ -106,15 +118,12 @@ TEST_F (Background, PaintDrawsThePanelsAtTheLayoutAreas)
 {
 #if KORVEX_HAS_BINARY_ASSETS
     const auto a = areasOf (*editor);
-    const auto top = korvex::ArtLibrary::decode ("topStrip.png");
-    const auto front = korvex::ArtLibrary::decode ("frontPanel.png");
-    const auto bezel = korvex::ArtLibrary::decode ("meterBezel.png");
-    const auto bottom = korvex::ArtLibrary::decode ("bottomStrip.png");
+    const auto art = PanelArt::builtIn();
     const auto reference = KorvexBackground::render (1100, 630,
-                                                     { { a.topArea, &top },
-                                                       { a.leftPanelArea, &front },
-                                                       { a.rightPanelArea, &bezel },
-                                                       { a.bottomArea, &bottom } });
+                                                     { { a.topArea, &art.top },
+                                                       { a.leftPanelArea, &art.front },
+                                                       { a.rightPanelArea, &art.bezel },
+                                                       { a.bottomArea, &art.bottom } });
     EXPECT_EQ (differingPixels (background (*editor), reference, { 0, 0, 1100, 630 }), 0);
 #else
     GTEST_SKIP() << "built without the panel art";
@@ -171,10 +180,8 @@ TEST_F (Background, EachPanelFallsBackOnItsOwn)
 {
 #if KORVEX_HAS_BINARY_ASSETS
     const auto full = background (*editor);
-    const auto top = korvex::ArtLibrary::decode ("topStrip.png");
-    const auto bezel = korvex::ArtLibrary::decode ("meterBezel.png");
-    const auto bottom = korvex::ArtLibrary::decode ("bottomStrip.png");
-    editor->setPanelImages (top, {}, bezel, bottom); // only the front panel is missing
+    const auto art = PanelArt::builtIn();
+    editor->setPanelImages (art.top, {}, art.bezel, art.bottom); // only the front panel is missing
 
     const auto partial = background (*editor);
     const auto areas = areasOf (*editor);

@@ -534,8 +534,12 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
 
     korvex::drawAtScale (g, backgroundCache, scale);
 
+    // A frame asks for the needle's strip or a legend figure; what lies outside is not drawn.
     const auto d = dialGeometry();
-    paintNeedle (g, d, powerOn, hubLogoFor (scale));
-    paintLegend (g, powerOn);
+    if (g.clipRegionIntersects (needleArea (shownDb)))
+        paintNeedle (g, d, powerOn, hubLogoFor (scale));
+
+    if (g.clipRegionIntersects (getLocalBounds().withTop (getHeight() - legendStripHeight (getHeight()))))
+        paintLegend (g, powerOn);
 }
 } // namespace korvex

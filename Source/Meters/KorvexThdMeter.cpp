@@ -89,6 +89,11 @@ void KorvexThdMeter::paint (juce::Graphics& g)
     {
         const juce::Rectangle<float> dot (l.dotX0 + (float) i * (l.dotSize + 2.0f), l.dotY0, l.dotSize, l.dotSize);
 
+        // A repaint of the lit part leaves most dots outside the clip: building their shapes
+        // only to clip them away is most of such a frame's cost.
+        if (! g.clipRegionIntersects (dot.expanded (1.0f).getSmallestIntegerContainer()))
+            continue;
+
         if (i < lit)
         {
             KorvexLookAndFeel::drawIndicatorLamp (

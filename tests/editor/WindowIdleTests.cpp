@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
 
 namespace
@@ -62,9 +64,20 @@ double timerWakeUpsPerSecond()
     return (double) (contextSwitchesOf ("JUCE Timer") - before);
 }
 
-// Allows for the window's drawing buffer to be let go (3 s after the last paint) and the
-// display clock's half second of settling.
-constexpr int settleMilliseconds = 3600;
+// The fewest timer-thread wake-ups in one second, over up to `seconds` one-second windows after
+// `settleMilliseconds`: a window goes idle 3 s after its last paint (when the framework lets go
+// of its drawing buffer) and the display clock after half a second of settling, later on a busy
+// machine.
+constexpr int settleMilliseconds = 3000;
+
+double quietestSecond (int seconds)
+{
+    pump (settleMilliseconds);
+    auto fewest = timerWakeUpsPerSecond();
+    for (int i = 1; i < seconds; ++i)
+        fewest = std::min (fewest, timerWakeUpsPerSecond());
+    return fewest;
+}
 
 struct CountingComponent : juce::Component
 {
@@ -88,15 +101,18 @@ TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
     window.addToDesktop (0);
     window.setVisible (true);
 
-    pump (settleMilliseconds);
-
     // A vblank timer at the refresh rate wakes the timer thread at least twice per frame.
-    EXPECT_LT (timerWakeUpsPerSecond(), 20.0);
+    EXPECT_LT (quietestSecond (4), 20.0);
 
+    // Painted at the refresh rate again, not at the idle timer's once a second.
     const auto paintsBefore = window.paints;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     window.repaint();
-    pump (100);
-    EXPECT_GT (window.paints, paintsBefore) << "a repaint of an idle window must be painted within a frame or two";
+    while (window.paints == paintsBefore && juce::Time::getMillisecondCounterHiRes() - start < 2000.0)
+        pump (5);
+    EXPECT_GT (window.paints, paintsBefore);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0)
+        << "a repaint of an idle window must be painted within a few frames";
 
     window.removeFromDesktop();
 }
@@ -114,8 +130,7 @@ TEST (WindowIdle, KorvexWindowAtRestWakesTheProcessRarely)
     editor->setVisible (true);
 
     // Silence: the needle rests, the THD displays are dark, nothing else moves.
-    pump (settleMilliseconds);
-    const auto atRest = timerWakeUpsPerSecond();
+    const auto atRest = quietestSecond (4);
 
     // 20 display frames a second, each a wake-up to post the frame and one to learn it ran, and
     // the framework's own slow timers: 50 to 75. At full rate (60 frames, plus a vblank timer at

@@ -36,7 +36,7 @@ juce::Point<float> pointAt (float cx, float pivotY, float radius, float angle) n
 } // namespace
 
 KorvexNeedleVU::KorvexNeedleVU (KorvexAudioProcessor& p, DisplayClock& c)
-    : processor (p), clock (c), feedReader (p.meterFeeds), legendValues (p.meterFeeds.latest()),
+    : processor (p), clock (c), feedReader (p.meterFeeds), shownLegendTexts (legendTexts (p.meterFeeds.latest())),
       hubLogo (art->image ("monogramSilver"))
 {
     setTitle ("Level meter");
@@ -170,7 +170,7 @@ void KorvexNeedleVU::advanceFrame()
 
     // The legend holds the largest values since it last changed and shows them a few times a
     // second: figures that change every frame cannot be read, and each change costs a repaint.
-    heldValues = framesSinceLegend == 0 ? peaks : louderOf (heldValues, peaks);
+    heldValues = framesSinceLegend == 0 ? peaks : MeterFeeds::largestOf (heldValues, peaks);
     ++framesSinceLegend;
 
     float target = restPosition (mode);
@@ -201,21 +201,20 @@ void KorvexNeedleVU::advanceFrame()
         shownDb = ballistics.position;
     }
 
-    const auto shownTexts = legendTexts (legendValues);
+    const auto heldTexts = legendTexts (heldValues);
 
     if (framesSinceLegend >= legendFramesPerUpdate)
     {
-        legendValues = heldValues;
         framesSinceLegend = 0;
 
-        const auto texts = legendTexts (legendValues);
         for (int column = 0; column < 3; ++column)
-            if (texts[(size_t) column] != shownTexts[(size_t) column])
+            if (heldTexts[(size_t) column] != shownLegendTexts[(size_t) column])
                 repaint (legendColumn (column));
+
+        shownLegendTexts = heldTexts;
     }
 
-    settled = ballistics.velocity == 0.0f && ballistics.position == target
-              && legendTexts (heldValues) == legendTexts (legendValues);
+    settled = ballistics.velocity == 0.0f && ballistics.position == target && heldTexts == shownLegendTexts;
 }
 
 float KorvexNeedleVU::tipTravel (float fromValue, float toValue) const noexcept
@@ -247,16 +246,6 @@ std::array<juce::String, 3> KorvexNeedleVU::legendTexts (const BlockPeaks& value
 {
     return { formatLegendValue (values.inputDb), formatLegendValue (0.0f - values.gainReductionDb),
              formatLegendValue (values.outputDb) };
-}
-
-BlockPeaks KorvexNeedleVU::louderOf (const BlockPeaks& a, const BlockPeaks& b) noexcept
-{
-    auto result = a;
-    result.inputDb = std::max (a.inputDb, b.inputDb);
-    result.outputDb = std::max (a.outputDb, b.outputDb);
-    result.gainReductionDb = std::max (a.gainReductionDb, b.gainReductionDb);
-    result.clipActivity = std::max (a.clipActivity, b.clipActivity);
-    return result;
 }
 
 void KorvexNeedleVU::resized()
@@ -500,7 +489,6 @@ void KorvexNeedleVU::paintLegend (juce::Graphics& g, bool powerOn) const
     const auto b = H - legendStripHeight (H);
 
     static const char* const names[] { "IN", "GR", "OUT" };
-    const float values[] { legendValues.inputDb, 0.0f - legendValues.gainReductionDb, legendValues.outputDb };
 
     const auto nameFont = juce::Font (7.0f, juce::Font::bold).withExtraKerningFactor (0.06f);
     const auto valueFont = juce::Font (12.5f, juce::Font::bold);
@@ -515,7 +503,7 @@ void KorvexNeedleVU::paintLegend (juce::Graphics& g, bool powerOn) const
 
         g.setFont (valueFont);
         g.setColour (juce::Colour (KorvexColours::amber).withAlpha (illumination));
-        g.drawText (formatLegendValue (values[k]), juce::Rectangle<int> (x + 6, b + 14, cw - 10, 18),
+        g.drawText (shownLegendTexts[(size_t) k], juce::Rectangle<int> (x + 6, b + 14, cw - 10, 18),
                     juce::Justification::centredLeft, true);
     }
 }

@@ -96,7 +96,6 @@ private:
     static constexpr float visibleTipTravel = 0.2f;
     juce::Rectangle<int> legendColumn (int column) const noexcept;
     static std::array<juce::String, 3> legendTexts (const BlockPeaks&);
-    static BlockPeaks louderOf (const BlockPeaks&, const BlockPeaks&) noexcept;
     // The legend shows new figures every this many frames (10 times a second at 60 frames).
     static constexpr int legendFramesPerUpdate = 6;
 
@@ -104,8 +103,8 @@ private:
     KorvexAudioProcessor& processor;
     DisplayClock& clock;
     korvex::MeterFeeds::Reader feedReader;
-    korvex::BlockPeaks legendValues;   // what the legend prints
-    korvex::BlockPeaks heldValues;     // the feeds' largest since the legend last changed
+    std::array<juce::String, 3> shownLegendTexts;   // what the legend prints: IN, GR, OUT
+    korvex::BlockPeaks heldValues;                  // the feeds' largest since the legend last changed
     int framesSinceLegend = 0;
     int mode = inputMode;
     NeedleBallistics ballistics;

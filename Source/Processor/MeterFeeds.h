@@ -28,6 +28,13 @@ public:
     // Values as a fresh processor shows them.
     static constexpr BlockPeaks atRest() noexcept { return {}; }
 
+    // The larger of each value: highest levels, most reduction, most clipper activity.
+    static BlockPeaks largestOf (const BlockPeaks& a, const BlockPeaks& b) noexcept
+    {
+        return { std::max (a.inputDb, b.inputDb), std::max (a.outputDb, b.outputDb),
+                 std::max (a.gainReductionDb, b.gainReductionDb), std::max (a.clipActivity, b.clipActivity) };
+    }
+
     // Audio thread, once at the end of every block. Values that are not numbers read as the
     // floor; infinities are clamped, so every reader only ever sees finite values.
     void publish (const BlockPeaks& peaks) noexcept
@@ -75,13 +82,7 @@ public:
             auto result = feeds->read (first);
 
             while (++first < end)
-            {
-                const auto block = feeds->read (first);
-                result.inputDb = std::max (result.inputDb, block.inputDb);
-                result.outputDb = std::max (result.outputDb, block.outputDb);
-                result.gainReductionDb = std::max (result.gainReductionDb, block.gainReductionDb);
-                result.clipActivity = std::max (result.clipActivity, block.clipActivity);
-            }
+                result = largestOf (result, feeds->read (first));
 
             cursor = end;
             return result;

@@ -52,43 +52,43 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
 ParsedValue parseParameterValue (const juce::RangedAudioParameter& param, const juce::String& rawText)
 {
     const auto id = param.getParameterID();
-    const auto* spec = params::find (id);
-    if (spec == nullptr)
+    const auto* definition = params::find (id);
+    if (definition == nullptr)
         return failure ("unknown parameter " + quoted (id));
 
     const auto text = rawText.trim();
     if (text.isEmpty())
         return failure (id + ": no value given");
 
-    const auto value = spec->fromText (text);
+    const auto value = definition->fromText (text);
 
-    if (spec->kind == params::Kind::choice)
+    if (definition->kind == params::Kind::choice)
     {
         if (value)
             return success (param.convertTo0to1 (*value));
 
         juce::StringArray listed;
-        for (int i = 0; i <= (int) spec->maximum; ++i)
-            listed.add (quoted (spec->choices[i]));
+        for (int i = 0; i <= (int) definition->maximum; ++i)
+            listed.add (quoted (definition->choices[i]));
         return failure (id + ": " + quoted (text) + " is not one of " + listed.joinIntoString (", ")
-                        + " (or an index 0 to " + juce::String ((int) spec->maximum) + ")");
+                        + " (or an index 0 to " + juce::String ((int) definition->maximum) + ")");
     }
 
-    if (spec->kind == params::Kind::toggle)
+    if (definition->kind == params::Kind::toggle)
     {
         if (value)
             return success (*value);
         return failure (id + ": " + quoted (text) + " is not a switch value (use on/off, true/false or 1/0)");
     }
 
-    const juce::String unit (spec->unit);
+    const juce::String unit (definition->unit);
     if (! value)
         return failure (id + ": " + quoted (text) + " is not a number"
                         + (unit.isNotEmpty() ? " (a plain number, or one followed by " + quoted (unit) + ")" : juce::String()));
 
-    if (! spec->contains (*value))
-        return failure (id + ": " + text + " is out of range (" + spec->toText (spec->minimum) + " to "
-                        + withUnit (spec->toText (spec->maximum), unit) + ")");
+    if (! definition->contains (*value))
+        return failure (id + ": " + text + " is out of range (" + definition->toText (definition->minimum) + " to "
+                        + withUnit (definition->toText (definition->maximum), unit) + ")");
 
     return success (param.convertTo0to1 (*value));
 }

@@ -1,6 +1,7 @@
 #include "Meters/KorvexNeedleVU.h"
 
 #include "LookAndFeel/KorvexLookAndFeel.h"
+#include "Meters/MeterReading.h"
 #include "Processor/KorvexAudioProcessor.h"
 
 #include <cmath>
@@ -54,26 +55,14 @@ KorvexNeedleVU::~KorvexNeedleVU()
 
 std::unique_ptr<juce::AccessibilityHandler> KorvexNeedleVU::createAccessibilityHandler()
 {
-    // The needle's position, read-only, in the current mode's scale units.
-    struct Reading : juce::AccessibilityRangedNumericValueInterface
-    {
-        explicit Reading (const KorvexNeedleVU& m) : meter (m) {}
-
-        bool isReadOnly() const override { return true; }
-        double getCurrentValue() const override { return (double) meter.ballistics.position; }
-        void setValue (double) override {}
-        AccessibleValueRange getRange() const override
+    // The needle's position in the current mode's scale units.
+    return createReadingHandler (
+        *this, [this] { return (double) ballistics.position; },
+        [this]
         {
-            return meter.mode == gainReductionMode ? AccessibleValueRange { { 0.0, 24.0 }, 0.1 }
-                                                   : AccessibleValueRange { { -24.0, 3.0 }, 0.1 };
-        }
-
-        const KorvexNeedleVU& meter;
-    };
-
-    return std::make_unique<juce::AccessibilityHandler> (
-        *this, juce::AccessibilityRole::progressBar, juce::AccessibilityActions {},
-        juce::AccessibilityHandler::Interfaces { std::make_unique<Reading> (*this) });
+            return mode == gainReductionMode ? ReadingRange { { 0.0, 24.0 }, 0.1 }
+                                             : ReadingRange { { -24.0, 3.0 }, 0.1 };
+        });
 }
 
 juce::Image KorvexNeedleVU::loadHubLogo()

@@ -1,5 +1,7 @@
 #include "Meters/ThdDisplay.h"
 
+#include "Meters/MeterReading.h"
+
 #include <cmath>
 
 namespace korvex
@@ -22,22 +24,10 @@ ThdDisplay::~ThdDisplay()
 
 std::unique_ptr<juce::AccessibilityHandler> ThdDisplay::createAccessibilityHandler()
 {
-    // The smoothed activity the display shows, read-only.
-    struct Reading : juce::AccessibilityRangedNumericValueInterface
-    {
-        explicit Reading (const ThdDisplay& d) : display (d) {}
-
-        bool isReadOnly() const override { return true; }
-        double getCurrentValue() const override { return (double) display.smoothedThd; }
-        void setValue (double) override {}
-        AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.001 }; }
-
-        const ThdDisplay& display;
-    };
-
-    return std::make_unique<juce::AccessibilityHandler> (
-        *this, juce::AccessibilityRole::progressBar, juce::AccessibilityActions {},
-        juce::AccessibilityHandler::Interfaces { std::make_unique<Reading> (*this) });
+    // The smoothed activity the display shows.
+    return createReadingHandler (
+        *this, [this] { return (double) smoothedThd; },
+        [] { return ReadingRange { { 0.0, 1.0 }, 0.001 }; });
 }
 
 void ThdDisplay::advanceFrame()

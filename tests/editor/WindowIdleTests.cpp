@@ -7,6 +7,7 @@
 
 #include "EditorTestSupport.h"
 #include "Processor/KorvexAudioProcessor.h"
+#include "ThreadSleeps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,27 +31,6 @@ bool haveDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-// Times the threads called `name` went to sleep (voluntary context switches: being pushed off
-// the processor by a busy machine does not count), summed.
-juce::int64 contextSwitchesOf (const juce::String& name)
-{
-    juce::int64 switches = 0;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-    {
-        if (task.getChildFile ("comm").loadFileAsString().trim() != name)
-            continue;
-
-        juce::StringArray lines;
-        lines.addLines (task.getChildFile ("status").loadFileAsString());
-        for (const auto& line : lines)
-            if (line.startsWith ("voluntary_ctxt_switches:"))
-                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
-    }
-
-    return switches;
-}
-
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -59,9 +39,9 @@ void pump (int milliseconds)
 // Timer-thread wake-ups per second over one second of the message loop running.
 double timerWakeUpsPerSecond()
 {
-    const auto before = contextSwitchesOf ("JUCE Timer");
+    const auto before = korvex::test::sleepsOf ("JUCE Timer");
     pump (1000);
-    return (double) (contextSwitchesOf ("JUCE Timer") - before);
+    return (double) (korvex::test::sleepsOf ("JUCE Timer") - before);
 }
 
 // The fewest timer-thread wake-ups in one second, over up to `seconds` one-second windows after

@@ -5,36 +5,11 @@
 // host, which these tests use, polls its worker queue every millisecond in a thread of its own.
 
 #include "PluginHost.h"
-
-#include <juce_core/juce_core.h>
-
-#include <map>
+#include "ThreadSleeps.h"
 
 namespace
 {
 using korvex::host::Format;
-
-// Times each thread of this process went to sleep (voluntary context switches: being pushed off
-// the processor by a busy machine does not count), by thread id.
-std::map<juce::String, juce::int64> contextSwitchesByThread()
-{
-    std::map<juce::String, juce::int64> result;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-    {
-        juce::int64 switches = 0;
-        juce::StringArray lines;
-        lines.addLines (task.getChildFile ("status").loadFileAsString());
-
-        for (const auto& line : lines)
-            if (line.startsWith ("voluntary_ctxt_switches:"))
-                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
-
-        result[task.getFileName() + " (" + task.getChildFile ("comm").loadFileAsString().trim() + ")"] = switches;
-    }
-
-    return result;
-}
 
 class HostIdle : public korvex::host::PluginTest
 {
@@ -47,10 +22,10 @@ TEST_F (HostIdle, Vst3NoThreadWakesHundredsOfTimesASecondWithTheWindowClosed)
 
     // Let the plug-in's threads start and settle, then watch one second of doing nothing.
     juce::Thread::sleep (300);
-    const auto before = contextSwitchesByThread();
+    const auto before = korvex::test::sleepsByThread();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     juce::Thread::sleep (1000);
-    const auto after = contextSwitchesByThread();
+    const auto after = korvex::test::sleepsByThread();
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
     // The busiest legitimate thread is a framework timer thread serving a 60 Hz timer, which

@@ -6,17 +6,10 @@
 #include <array>
 
 using namespace korvex;
+using korvex::editortest::child;
 
 namespace
 {
-juce::Component& child (juce::Component& editor, const juce::String& id)
-{
-    auto* c = editor.findChildWithID (id);
-    if (c == nullptr)
-        throw std::runtime_error ("no child " + id.toStdString());
-    return *c;
-}
-
 juce::Image picture (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), false);

@@ -9,12 +9,17 @@
 
 #include "Editor/KorvexAudioProcessorEditor.h"
 #include "Processor/KorvexAudioProcessor.h"
+#include "RecordingPeer.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace korvex;
@@ -36,12 +41,33 @@ KorvexAudioProcessor& sharedProcessor()
         p = std::make_unique<KorvexAudioProcessor>();
         p->setPlayConfigDetails (2, 2, 48000.0, 512);
         p->prepareToPlay (48000.0, 512);
-        // Driven into the compressor and the clipper, so every display has something to show.
-        for (const auto& [id, value] : { std::pair { "input", 12.0f }, { "clipDrive", 6.0f } })
+        // The profiler's working setting: driven into 8:1 with a fast attack, the side chain
+        // high-passed and the clipper on, so every display has something to show.
+        for (const auto& [id, text] : { std::pair { "input", "12.0" }, { "output", "3.0" }, { "attack", "0.120" },
+                                        { "release", "240" }, { "ratio", "8:1" }, { "scCutoff", "86" },
+                                        { "clipDrive", "5.0" } })
             if (auto* param = p->parameterState.getParameter (id))
-                param->setValueNotifyingHost (param->convertTo0to1 (value));
+                param->setValueNotifyingHost (param->getValueForText (text));
     }
     return *p;
+}
+
+// The demo clip, decoded once; empty when it cannot be read.
+const juce::AudioBuffer<float>& music()
+{
+    static const auto clip = []
+    {
+        juce::AudioBuffer<float> buffer;
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (juce::File (KORVEX_BENCH_CLIP)) })
+        {
+            buffer.setSize (2, (int) std::min<juce::int64> (reader->lengthInSamples, 48000 * 60));
+            reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        }
+        return buffer;
+    }();
+    return clip;
 }
 
 int editorsBuilt = 0;
@@ -79,18 +105,30 @@ struct Window
     std::unique_ptr<KorvexAudioProcessorEditor> editor;
 };
 
-// Plays one block of a tone whose level swells and falls over 97 blocks through the processor,
-// so the meter feeds change on every step as with music, whatever form the feeds take.
+// Plays one block of the demo clip through the processor (looped), or, when the clip cannot be
+// read, of a tone whose level swells and falls over 97 blocks: the meter feeds change on every
+// step as with music, whatever form the feeds take.
 void feedMeters (int step)
 {
     auto& p = sharedProcessor();
     static juce::AudioBuffer<float> block (2, 512);
     static juce::MidiBuffer midi;
-    const float phase = (float) (step % 97) / 97.0f;
-    const float amplitude = 0.02f + 0.9f * phase * phase;
-    for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            block.setSample (ch, i, amplitude * std::sin (0.0288f * (float) (step * block.getNumSamples() + i)));
+    const auto& clip = music();
+    const auto blocksInClip = clip.getNumSamples() / block.getNumSamples();
+    if (blocksInClip > 0)
+    {
+        const auto start = (step % blocksInClip) * block.getNumSamples();
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            block.copyFrom (ch, 0, clip, ch % clip.getNumChannels(), start, block.getNumSamples());
+    }
+    else
+    {
+        const float phase = (float) (step % 97) / 97.0f;
+        const float amplitude = 0.02f + 0.9f * phase * phase;
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (ch, i, amplitude * std::sin (0.0288f * (float) (step * block.getNumSamples() + i)));
+    }
     p.processBlock (block, midi);
 }
 
@@ -176,6 +214,137 @@ void editorFrame (benchmark::State& state)
     state.SetLabel ("1100x630 at scale " + std::to_string (state.range (0)));
 }
 
+// The window as a Linux host shows it while music plays: the plug-in wrapper's opaque, black
+// content holder with the editor inside, on a desktop peer that records what is asked to be
+// painted again. Each iteration is one frame: the meters take the blocks played since the last
+// one, the clock ticks, and the areas asked for are painted the way the Linux peer paints them
+// (each area cleared, then the whole tree painted through one clip made of them all).
+class HostedWindow : public juce::Component
+{
+public:
+    explicit HostedWindow (float scaleToUse) : scale (scaleToUse)
+    {
+        setOpaque (true);
+        addAndMakeVisible (*window);
+        setSize (window->getWidth(), window->getHeight());
+        setVisible (true);
+        addToDesktop (0);
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale),
+                             juce::roundToInt ((float) getHeight() * scale), true);
+        repaintAll();
+    }
+
+    ~HostedWindow() override
+    {
+        removeFromDesktop();
+        removeChildComponent (window.editor.get());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    // Paints what was asked for since the last call; returns the physical pixels painted.
+    int paintRequests()
+    {
+        auto& requests = static_cast<test::RecordingPeer*> (getPeer())->requests;
+        juce::RectangleList<int> region;
+        for (const auto& r : requests)
+            region.add ((r.toFloat() * scale).getSmallestIntegerContainer().getIntersection (image.getBounds()));
+        requests.clear();
+
+        int pixels = 0;
+        for (const auto& r : region)
+        {
+            image.clear (r);
+            pixels += r.getWidth() * r.getHeight();
+        }
+
+        if (! region.isEmpty())
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            context.addTransform (juce::AffineTransform::scale (scale));
+            juce::Graphics g (context);
+            paintEntireComponent (g, true);
+        }
+        return pixels;
+    }
+
+    void repaintAll()
+    {
+        repaint();
+        paintRequests();
+    }
+
+    Window window;
+
+private:
+    juce::ComponentPeer* createNewPeer (int style, void*) override { return new test::RecordingPeer (*this, style); }
+
+    const float scale;
+    juce::Image image;
+};
+
+std::map<int, std::unique_ptr<HostedWindow>>& hostedWindows()
+{
+    static std::map<int, std::unique_ptr<HostedWindow>> windows;
+    return windows;
+}
+
+// Frames of music as the window paints them: 48 kHz in 512-sample blocks is 1.5625 blocks a frame.
+// Timed: the clock's tick (the displays' stepping and their repaint requests) and the paint.
+// One window per scale for the whole run, past its first two seconds of music, so every run
+// (and an instruction count under callgrind: paintRequests' cost over its calls) sees the
+// steady state.
+struct MusicPlayer
+{
+    std::int64_t frames = 0;
+    int blocksPlayed = 0;
+
+    void playOneFrame()
+    {
+        ++frames;
+        while ((std::int64_t) blocksPlayed * 16 < frames * 25)
+            feedMeters (++blocksPlayed);
+    }
+};
+
+// The timed work of one frame, apart so that callgrind can count it alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedMusicFrame*'
+//            korvex_bench_editor --benchmark_filter=musicFrame/1
+// (under a display) and divide the total by the calls callgrind_annotate shows for it.
+[[gnu::noinline]] int timedMusicFrame (HostedWindow& hosted)
+{
+    hosted.window.advance (1);
+    return hosted.paintRequests();
+}
+
+void musicFrame (benchmark::State& state)
+{
+    static MusicPlayer player;
+    auto& hosted = hostedWindows()[(int) state.range (0)];
+    if (hosted == nullptr)
+    {
+        hosted = std::make_unique<HostedWindow> ((float) state.range (0));
+        for (int i = 0; i < 120; ++i)
+        {
+            player.playOneFrame();
+            hosted->window.advance (1);
+            hosted->paintRequests();
+        }
+    }
+
+    double pixels = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        player.playOneFrame();
+        state.ResumeTiming();
+
+        pixels += timedMusicFrame (*hosted);
+    }
+    state.counters["pixels/frame"] = benchmark::Counter (pixels / (double) std::max<benchmark::IterationCount> (state.iterations(), 1));
+    state.SetLabel ("scale " + std::to_string (state.range (0)));
+}
+
 // One display repainted alone, as it does on each of its steps while music plays: `framesPerStep`
 // frames of the window's clock between two paints.
 void displayFrame (benchmark::State& state, const char* id, int framesPerStep)
@@ -220,6 +389,7 @@ BENCHMARK (editorConstructFirst)->Iterations (1)->Unit (benchmark::kMillisecond)
 BENCHMARK (editorConstructNext)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFirstFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (musicFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (needleVu)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (thdMeter)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (thdScope)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
@@ -233,7 +403,9 @@ int main (int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The processor, and with it the shared window art, goes while the framework is still up.
+    // The windows, the processor and with them the shared window art go while the framework is
+    // still up.
+    hostedWindows().clear();
     processorHolder().reset();
     return 0;
 }

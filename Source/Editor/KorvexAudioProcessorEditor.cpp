@@ -39,6 +39,9 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p,
     showChildren();
     nameChildren();
 
+    // The background covers every pixel, so nothing behind the window (a host's own fill) is
+    // painted under a repaint of ours.
+    setOpaque (true);
     setResizable (false, false);
     setSize (KorvexPanelLayout::editorWidth, KorvexPanelLayout::editorHeight);
 }
@@ -203,8 +206,9 @@ void KorvexAudioProcessorEditor::paint (juce::Graphics& g)
         rebuildBackgroundCache();
     }
     if (backgroundCache.isNull())
-        return;
-    korvex::drawAtScale (g, backgroundCache, scale);
+        g.fillAll (juce::Colour (KorvexColours::gunmetal)); // no size to draw the picture at yet
+    else
+        korvex::drawAtScale (g, backgroundCache, scale);
 }
 
 void KorvexAudioProcessorEditor::resized()

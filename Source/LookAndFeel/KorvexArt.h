@@ -46,6 +46,12 @@ inline float physicalScale (juce::Graphics& g)
     return s > 0.0f && std::isfinite (s) ? s : 1.0f;
 }
 
+// `source` made `width` x `height` pixels by halving it with a box filter while it is at least
+// twice as large, then one smooth step: every source pixel counts, so a large picture drawn
+// small keeps its shape instead of the few pixels a single bilinear step would sample. Null
+// for a null source or an empty size.
+juce::Image shrunkTo (const juce::Image& source, int width, int height);
+
 // Draws a picture made at `scale` physical pixels per logical pixel at the origin: pixel for
 // pixel at 1x, and 1:1 with the physical pixels otherwise.
 void drawAtScale (juce::Graphics& g, const juce::Image& picture, float scale);

@@ -11,6 +11,7 @@ namespace korvex
 namespace
 {
 constexpr float dimmedIllumination = 0.12f;
+constexpr float hubLogoOversampling = 2.0f;
 
 struct Scale
 {
@@ -77,9 +78,30 @@ void KorvexNeedleVU::setHubLogo (const juce::Image& image)
     repaint();
 }
 
-juce::Image KorvexNeedleVU::hubLogoFor (float scale) const
+juce::Image KorvexNeedleVU::hubLogoFor (float scale)
 {
-    return scale > 1.0f && ! customHubLogo ? art->image ("monogramSilver", scale) : hubLogo;
+    const auto source = scale > 1.0f && ! customHubLogo ? art->image ("monogramSilver", scale) : hubLogo;
+    if (! source.isValid())
+        return {};
+
+    // The monogram is drawn a few dozen pixels wide. Shrunk once to twice the pixels it covers,
+    // each frame's turned copy samples a small picture that stays in the cache, and the logo
+    // keeps the crisp edges that the full-size art gives it.
+    const auto area = hubLogoRectangle (dialGeometry(), hubLogo.getWidth(), hubLogo.getHeight());
+    const auto width = juce::jmax (1, juce::roundToInt ((float) area.getWidth() * scale * hubLogoOversampling));
+    const auto height = juce::jmax (1, juce::roundToInt ((float) area.getHeight() * scale * hubLogoOversampling));
+
+    if (shrunkHubLogo.isValid() && shrunkHubLogoSource.get() == source.getPixelData()
+        && shrunkHubLogo.getWidth() == width && shrunkHubLogo.getHeight() == height)
+        return shrunkHubLogo;
+
+    const auto shrink = [&] { return korvex::shrunkTo (source, width, height); };
+    shrunkHubLogo = customHubLogo ? shrink()
+                                  : art->rendered ("hubLogo " + juce::String (width) + "x" + juce::String (height)
+                                                       + "@" + juce::String (scale),
+                                                   shrink);
+    shrunkHubLogoSource = source.getPixelData();
+    return shrunkHubLogo;
 }
 
 void KorvexNeedleVU::setMode (int newMode)
@@ -190,20 +212,24 @@ void KorvexNeedleVU::advanceFrame()
         shownDb = ballistics.position;
     }
 
-    const auto heldTexts = legendTexts (heldValues);
+    const auto needleStill = ballistics.velocity == 0.0f && ballistics.position == target;
 
     if (framesSinceLegend >= legendFramesPerUpdate)
     {
         framesSinceLegend = 0;
+        const auto heldTexts = legendTexts (heldValues);
 
         for (int column = 0; column < 3; ++column)
             if (heldTexts[(size_t) column] != shownLegendTexts[(size_t) column])
                 repaint (legendColumn (column));
 
         shownLegendTexts = heldTexts;
+        settled = needleStill;
+        return;
     }
 
-    settled = ballistics.velocity == 0.0f && ballistics.position == target && heldTexts == shownLegendTexts;
+    // Figures are formatted only when they could be all that still moves.
+    settled = needleStill && legendTexts (heldValues) == shownLegendTexts;
 }
 
 float KorvexNeedleVU::tipTravel (float fromValue, float toValue) const noexcept
@@ -461,8 +487,7 @@ void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool
         juce::Graphics::ScopedSaveState save (g);
         g.addTransform (juce::AffineTransform::rotation (theta, d.cx, d.pivotY));
         g.setOpacity (0.85f * illumination);
-        const auto area = hubLogoRectangle (d, hubLogo.isValid() ? hubLogo.getWidth() : logo.getWidth(),
-                                            hubLogo.isValid() ? hubLogo.getHeight() : logo.getHeight());
+        const auto area = hubLogoRectangle (d, hubLogo.getWidth(), hubLogo.getHeight());
         g.drawImage (logo, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, logo.getWidth(),
                      logo.getHeight());
         g.setOpacity (1.0f);

@@ -86,7 +86,8 @@ private:
     void paintGlass (juce::Graphics&) const;
     void paintNeedle (juce::Graphics&, const DialGeometry&, bool powerOn, const juce::Image& logo) const;
     void paintLegend (juce::Graphics&, bool powerOn) const;
-    juce::Image hubLogoFor (float scale) const;
+    // The hub logo for this paint's scale, shrunk to the physical pixels it covers.
+    juce::Image hubLogoFor (float scale);
 
     // Where the needle at `value` paints (blade, shadow and hub with its logo) and one legend column.
     juce::Rectangle<int> needleArea (float value) const noexcept;
@@ -114,6 +115,8 @@ private:
     float shownDb = -24.0f;
     juce::Image hubLogo;
     bool customHubLogo = false;
+    juce::Image shrunkHubLogo;                            // hubLogoFor's last answer
+    juce::ImagePixelData::Ptr shrunkHubLogoSource;        // and the picture it was made from
     juce::Image backgroundCache;
     float cachedScale = 1.0f;
     bool cacheDirty = true;

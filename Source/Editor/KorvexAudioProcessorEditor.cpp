@@ -88,6 +88,11 @@ void KorvexAudioProcessorEditor::addMeters()
     meterModeSelector.onChange = [this] (int mode) { vuMeter.setMode (mode); };
     vuMeter.setMode (1);
 
+    // The displays paint the panel under themselves, so their frames never repaint the window.
+    const auto background = [this] (float scale) { return backgroundAt (scale); };
+    vuMeter.setBackdrop (background);
+    thdScope.setBackdrop (background);
+    thdMeter.setBackdrop (background);
 }
 
 void KorvexAudioProcessorEditor::addSwitches()
@@ -200,15 +205,20 @@ void KorvexAudioProcessorEditor::paint (juce::Graphics& g)
     // Drawn 1:1 with the screen's pixels: the display's scale and the host's content scale
     // both arrive here as the context's scale.
     const auto scale = korvex::physicalScale (g);
+    if (const auto& background = backgroundAt (scale); background.isValid())
+        korvex::drawAtScale (g, background, scale);
+    else
+        g.fillAll (juce::Colour (KorvexColours::gunmetal)); // no size to draw the picture at yet
+}
+
+const juce::Image& KorvexAudioProcessorEditor::backgroundAt (float scale)
+{
     if (backgroundCache.isNull() || scale != backgroundScale)
     {
         backgroundScale = scale;
         rebuildBackgroundCache();
     }
-    if (backgroundCache.isNull())
-        g.fillAll (juce::Colour (KorvexColours::gunmetal)); // no size to draw the picture at yet
-    else
-        korvex::drawAtScale (g, backgroundCache, scale);
+    return backgroundCache;
 }
 
 void KorvexAudioProcessorEditor::resized()

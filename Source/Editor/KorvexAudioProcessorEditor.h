@@ -50,6 +50,8 @@ private:
 
     void setupKnob (KorvexKnob& knob, const juce::String& parameterId, const juce::String& caption);
     void rebuildBackgroundCache();
+    // The background picture at a physical scale, made when the size or the scale changed.
+    const juce::Image& backgroundAt (float scale);
 
     void addKnobs();
     void addRatioColumn();

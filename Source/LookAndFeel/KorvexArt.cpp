@@ -83,22 +83,24 @@ juce::Image shrunkTo (const juce::Image& source, int width, int height)
     return image.rescaled (width, height, juce::Graphics::highResamplingQuality);
 }
 
-void drawAtScale (juce::Graphics& g, const juce::Image& picture, float scale)
+void drawAtScale (juce::Graphics& g, const juce::Image& picture, float scale, juce::Point<int> origin)
 {
     // Only the part under the clip: the renderer clips a drawn image by building an edge table
     // over the whole image and cutting everything outside the clip out of it, which for a
     // window-sized picture under a few small repaints costs more than the pixels themselves.
-    const auto clip = g.getClipBounds();
+    const auto clip = g.getClipBounds() - origin;
     const auto part = (clip.toFloat() * scale).getSmallestIntegerContainer().expanded (1).getIntersection (
         picture.getBounds());
     if (part.isEmpty())
         return;
 
     const auto piece = part == picture.getBounds() ? picture : picture.getClippedImage (part);
+    g.setOpacity (1.0f); // images are drawn at the alpha of the last colour set
     if (scale == 1.0f)
-        g.drawImageAt (piece, part.getX(), part.getY());
+        g.drawImageAt (piece, origin.x + part.getX(), origin.y + part.getY());
     else
         g.drawImageTransformed (piece, juce::AffineTransform::translation ((float) part.getX(), (float) part.getY())
-                                           .scaled (1.0f / scale));
+                                           .scaled (1.0f / scale)
+                                           .translated ((float) origin.x, (float) origin.y));
 }
 } // namespace korvex

@@ -53,6 +53,8 @@ inline float physicalScale (juce::Graphics& g)
 juce::Image shrunkTo (const juce::Image& source, int width, int height);
 
 // Draws a picture made at `scale` physical pixels per logical pixel at the origin: pixel for
-// pixel at 1x, and 1:1 with the physical pixels otherwise.
-void drawAtScale (juce::Graphics& g, const juce::Image& picture, float scale);
+// pixel at 1x, and 1:1 with the physical pixels otherwise. Only the part under the clip is
+// drawn, at full opacity, which the context keeps afterwards.
+// `origin` is where the picture's top left corner lies, in logical pixels.
+void drawAtScale (juce::Graphics& g, const juce::Image& picture, float scale, juce::Point<int> origin = {});
 } // namespace korvex

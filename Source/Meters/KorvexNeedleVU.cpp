@@ -534,6 +534,7 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
     if (cacheDirty || cachedPowerOn != powerOn || cachedScale != scale || ! backgroundCache.isValid())
         renderStaticFace (powerOn, scale);
 
+    backdrop.paint (g, *this, scale);
     korvex::drawAtScale (g, backgroundCache, scale);
 
     // A frame asks for the needle's strip or a legend figure; what lies outside is not drawn.

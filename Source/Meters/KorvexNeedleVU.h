@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel/KorvexArt.h"
+#include "Meters/Backdrop.h"
 #include "Meters/DisplayClock.h"
 #include "Meters/NeedleBallistics.h"
 #include "Processor/MeterFeeds.h"
@@ -28,6 +29,9 @@ public:
     // The clock must outlive the meter (see DisplayClock).
     KorvexNeedleVU (KorvexAudioProcessor&, DisplayClock&);
     ~KorvexNeedleVU() override;
+
+    // The window's background behind the meter (see Backdrop); without one it is transparent.
+    void setBackdrop (Backdrop::Source source) { backdrop.set (*this, std::move (source)); }
 
     // Selects what the needle shows; the needle restarts from that mode's rest position.
     void setMode (int newMode);
@@ -101,6 +105,7 @@ private:
     static constexpr int legendFramesPerUpdate = 6;
 
     juce::SharedResourcePointer<korvex::ArtLibrary> art;
+    Backdrop backdrop;
     KorvexAudioProcessor& processor;
     DisplayClock& clock;
     korvex::MeterFeeds::Reader feedReader;

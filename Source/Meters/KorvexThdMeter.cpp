@@ -67,55 +67,136 @@ KorvexThdMeter::Layout KorvexThdMeter::layoutFor (int width, int height) noexcep
     return l;
 }
 
-void KorvexThdMeter::paint (juce::Graphics& g)
+namespace
+{
+juce::Image layerImage (int width, int height, float scale)
+{
+    return juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+                        juce::jmax (1, juce::roundToInt ((float) height * scale)), true);
+}
+} // namespace
+
+juce::Rectangle<float> KorvexThdMeter::dotBounds (const Layout& l, int index) noexcept
+{
+    return { l.dotX0 + (float) index * (l.dotSize + 2.0f), l.dotY0, l.dotSize, l.dotSize };
+}
+
+juce::Image KorvexThdMeter::renderLayer (Layer layer, bool lightOn, float scale) const
 {
     const auto l = layout();
-    const auto illumination = illuminationLevel();
-    const auto ledColour = currentLedColour();
     const auto bw = l.barWidth;
     const auto h = l.h;
     const juce::Rectangle<float> pill (8.0f, 8.0f, bw, h);
     const juce::Rectangle<float> pillEdge (8.5f, 8.5f, juce::jmax (bw - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));
 
-    g.setColour (juce::Colour (0xFF0A0A0A));
-    g.fillRoundedRectangle (pill, h / 2.0f);
-    g.setColour (juce::Colour (0xB2000000));
-    g.drawRoundedRectangle (pillEdge, h / 2.0f, 1.2f);
+    auto image = layerImage (getWidth(), getHeight(), scale);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
 
-    // LED dots, cyan at the left to red at the right.
-    const auto lit = litDotsFor (smoothedThd, powerOn, segmentCount);
-
-    for (int i = 0; i < segmentCount; ++i)
+    switch (layer)
     {
-        const juce::Rectangle<float> dot (l.dotX0 + (float) i * (l.dotSize + 2.0f), l.dotY0, l.dotSize, l.dotSize);
-
-        // A repaint of the lit part leaves most dots outside the clip: building their shapes
-        // only to clip them away is most of such a frame's cost.
-        if (! g.clipRegionIntersects (dot.expanded (1.0f).getSmallestIntegerContainer()))
-            continue;
-
-        if (i < lit)
+        case Layer::under:
         {
-            KorvexLookAndFeel::drawIndicatorLamp (
-                g, dot, KorvexLookAndFeel::ledGradientColour ((float) i / (float) (segmentCount - 1)), true);
-        }
-        else
-        {
+            g.setColour (juce::Colour (0xFF0A0A0A));
+            g.fillRoundedRectangle (pill, h / 2.0f);
+            g.setColour (juce::Colour (0xB2000000));
+            g.drawRoundedRectangle (pillEdge, h / 2.0f, 1.2f);
+
             g.setColour (juce::Colour (0xFF17191C));
-            g.fillEllipse (dot);
+            g.fillRoundedRectangle ({ 8.0f, l.barY, bw, l.barHeight }, l.barHeight / 2.0f);
+            break;
+        }
+        case Layer::unlitDots:
+        {
+            for (int i = 0; i < segmentCount; ++i)
+            {
+                const auto dot = dotBounds (l, i);
+                g.setColour (juce::Colour (0xFF17191C));
+                g.fillEllipse (dot);
+                g.setColour (juce::Colour (0x80000000));
+                g.drawEllipse (dot, 0.5f);
+            }
+            break;
+        }
+        case Layer::litDots:
+        {
+            // LED dots, cyan at the left to red at the right.
+            for (int i = 0; i < segmentCount; ++i)
+                KorvexLookAndFeel::drawIndicatorLamp (
+                    g, dotBounds (l, i), KorvexLookAndFeel::ledGradientColour ((float) i / (float) (segmentCount - 1)),
+                    true);
+            break;
+        }
+        case Layer::over:
+        {
             g.setColour (juce::Colour (0x80000000));
-            g.drawEllipse (dot, 0.5f);
+            g.drawRoundedRectangle (juce::Rectangle<float> (8.5f, l.barY + 0.5f, juce::jmax (bw - 1.0f, 0.0f),
+                                                            juce::jmax (l.barHeight - 1.0f, 0.0f)),
+                                    l.barHeight / 2.0f, 1.0f);
+
+            g.setColour (juce::Colour (KorvexColours::textDim).withAlpha (lightOn ? 1.0f : dimmedIllumination));
+            g.setFont (juce::Font (9.5f, juce::Font::bold).withExtraKerningFactor (0.16f));
+            g.drawFittedText ("THD", l.labelArea, juce::Justification::centred, 1);
+
+            KorvexLookAndFeel::drawGlass (g, { pill, h / 2.0f, 0.35f, 0.15f, juce::Colour (0x0DFFFFFF), pillEdge,
+                                               h / 2.0f, 1.0f, juce::Colour (0x1AFFFFFF) });
+            break;
         }
     }
+    return image;
+}
 
-    // Bar.
-    const juce::Rectangle<float> track (8.0f, l.barY, bw, l.barHeight);
-    g.setColour (juce::Colour (0xFF17191C));
-    g.fillRoundedRectangle (track, l.barHeight / 2.0f);
+const juce::Image& KorvexThdMeter::layerFor (Layer layer, bool lightOn, float scale)
+{
+    auto& cached = layers[(size_t) layer];
+    const auto key = juce::String ("thdMeter ") + juce::String ((int) layer) + (lightOn ? " on " : " off ")
+                     + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale);
+    if (cached.key != key)
+    {
+        // Every window's meter of this size looks the same: drawn once, shared.
+        cached.image = art->rendered (key, [&] { return renderLayer (layer, lightOn, scale); });
+        cached.key = key;
+    }
+    return cached.image;
+}
 
+void KorvexThdMeter::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    // The pill, the dots in both states, and the rims, caption and glass over them are pictures
+    // made once per size, light and scale; a frame draws the parts of them under its clip, and
+    // only the bar's fill and the figure are drawn afresh.
+    const auto l = layout();
+    const auto scale = korvex::physicalScale (g);
+    const auto ledColour = currentLedColour();
+
+    backdrop.paint (g, *this, scale);
+    korvex::drawAtScale (g, layerFor (Layer::under, powerOn, scale), scale);
+
+    // Lit dots left of a boundary in the gap after the last lit one, unlit dots right of it.
+    const auto lit = litDotsFor (smoothedThd, powerOn, segmentCount);
+    const auto boundary = lit <= 0 ? 0
+                        : lit >= segmentCount ? getWidth()
+                                              : (int) std::ceil (dotBounds (l, lit - 1).getRight() + 0.5f);
+    if (boundary > 0)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (0, 0, boundary, getHeight());
+        korvex::drawAtScale (g, layerFor (Layer::litDots, powerOn, scale), scale);
+    }
+    if (boundary < getWidth())
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (boundary, 0, getWidth() - boundary, getHeight());
+        korvex::drawAtScale (g, layerFor (Layer::unlitDots, powerOn, scale), scale);
+    }
+
+    // Bar fill.
     if (powerOn && smoothedThd > 0.002f)
     {
-        const auto fillWidth = juce::jmax (smoothedThd * bw, 0.0f);
+        const auto fillWidth = juce::jmax (smoothedThd * l.barWidth, 0.0f);
         g.setGradientFill (juce::ColourGradient (juce::Colour (KorvexColours::ledCyan), 8.0f, l.barY, ledColour,
                                                  8.0f + fillWidth, l.barY, false));
         g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, l.barHeight), l.barHeight / 2.0f);
@@ -124,22 +205,15 @@ void KorvexThdMeter::paint (juce::Graphics& g)
                                 0.3f * l.barHeight);
     }
 
-    g.setColour (juce::Colour (0x80000000));
-    g.drawRoundedRectangle (juce::Rectangle<float> (8.5f, l.barY + 0.5f, juce::jmax (bw - 1.0f, 0.0f),
-                                                    juce::jmax (l.barHeight - 1.0f, 0.0f)),
-                            l.barHeight / 2.0f, 1.0f);
+    // Percentage.
+    if (g.clipRegionIntersects (l.valueArea))
+    {
+        const auto shown = powerOn ? smoothedThd : 0.0f;
+        g.setColour (ledColour.withAlpha (illuminationLevel()));
+        g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
+        g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
+    }
 
-    // Percentage and caption.
-    const auto shown = powerOn ? smoothedThd : 0.0f;
-    g.setColour (ledColour.withAlpha (illumination));
-    g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
-    g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
-
-    g.setColour (juce::Colour (KorvexColours::textDim).withAlpha (illumination));
-    g.setFont (juce::Font (9.5f, juce::Font::bold).withExtraKerningFactor (0.16f));
-    g.drawFittedText ("THD", l.labelArea, juce::Justification::centred, 1);
-
-    KorvexLookAndFeel::drawGlass (g, { pill, h / 2.0f, 0.35f, 0.15f, juce::Colour (0x0DFFFFFF), pillEdge, h / 2.0f, 1.0f,
-                                       juce::Colour (0x1AFFFFFF) });
+    korvex::drawAtScale (g, layerFor (Layer::over, powerOn, scale), scale);
 }
 } // namespace korvex

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "LookAndFeel/KorvexArt.h"
 #include "Meters/ThdDisplay.h"
+
+#include <array>
 
 namespace korvex
 {
@@ -37,6 +40,21 @@ private:
     void stateChanged (float previousThd, bool powerChanged) override;
     // Right edge of what an activity lights: the bar's fill and the lit dots.
     float litExtent (float thd) const noexcept;
+    static juce::Rectangle<float> dotBounds (const Layout&, int index) noexcept;
+
+    // The meter's unchanging parts, in the order they are painted: the pill and the bar's track;
+    // the dots unlit and lit; the bar's rim, the caption and the glass.
+    enum class Layer { under, unlitDots, litDots, over };
+    juce::Image renderLayer (Layer, bool lightOn, float scale) const;
+    const juce::Image& layerFor (Layer, bool lightOn, float scale);
+
+    struct CachedLayer
+    {
+        juce::String key;
+        juce::Image image;
+    };
+    juce::SharedResourcePointer<korvex::ArtLibrary> art;
+    std::array<CachedLayer, 4> layers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdMeter)
 };

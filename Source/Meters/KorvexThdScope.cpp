@@ -1,5 +1,6 @@
 #include "KorvexThdScope.h"
 
+#include "LookAndFeel/KorvexArt.h"
 #include "LookAndFeel/KorvexLookAndFeel.h"
 
 #include <cmath>
@@ -39,6 +40,8 @@ void KorvexThdScope::paint (juce::Graphics& g)
     const auto traceColour = powerOn ? KorvexLookAndFeel::ledGradientColour (smoothedThd).withAlpha (1.0f)
                                            : juce::Colour (KorvexColours::textDim);
     const juce::Rectangle<float> screen (cx - R, cy - R, 2.0f * R, 2.0f * R);
+
+    backdrop.paint (g, *this, korvex::physicalScale (g));
 
     g.setColour (juce::Colour (0xFF08090A));
     g.fillEllipse (screen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Meters/Backdrop.h"
 #include "Meters/DisplayClock.h"
 #include "Processor/MeterFeeds.h"
 
@@ -30,6 +31,9 @@ public:
     ThdDisplay (const korvex::MeterFeeds* feeds, const std::atomic<float>* powerValue, DisplayClock&);
     ~ThdDisplay() override;
 
+    // The window's background behind the display (see Backdrop); without one it is transparent.
+    void setBackdrop (Backdrop::Source source) { backdrop.set (*this, std::move (source)); }
+
 protected:
     float illuminationLevel() const noexcept { return powerOn ? 1.0f : dimmedIllumination; }
 
@@ -43,6 +47,7 @@ protected:
 
     bool powerOn = true;
     float smoothedThd = 0.0f;
+    Backdrop backdrop;
 
 private:
     void advanceFrame() override;

@@ -88,8 +88,10 @@ void drawAtScale (juce::Graphics& g, const juce::Image& picture, float scale, ju
     // Only the part under the clip: the renderer clips a drawn image by building an edge table
     // over the whole image and cutting everything outside the clip out of it, which for a
     // window-sized picture under a few small repaints costs more than the pixels themselves.
+    // The margin keeps the piece's edges off the clip: at a scale like 1.5 a display lands on
+    // half a physical pixel, and a resampled edge would blend into the pixels beside it.
     const auto clip = g.getClipBounds() - origin;
-    const auto part = (clip.toFloat() * scale).getSmallestIntegerContainer().expanded (1).getIntersection (
+    const auto part = (clip.toFloat() * scale).getSmallestIntegerContainer().expanded (2).getIntersection (
         picture.getBounds());
     if (part.isEmpty())
         return;

@@ -26,7 +26,7 @@ std::unique_ptr<juce::AccessibilityHandler> ThdDisplay::createAccessibilityHandl
 {
     // The smoothed activity the display shows.
     return createReadingHandler (
-        *this, [this] { return (double) smoothedThd; },
+        *this, [this] { return (double) runningThd; },
         [] { return ReadingRange { { 0.0, 1.0 }, 0.001 }; });
 }
 
@@ -40,23 +40,23 @@ void ThdDisplay::advanceFrame()
 
 void ThdDisplay::step()
 {
-    powerOn = powerValue == nullptr || powerValue->load() > 0.5f;
+    const auto poweredNow = powerValue == nullptr || powerValue->load() > 0.5f;
 
     auto v = reader.has_value() ? reader->take().clipActivity : 0.0f;
     v = v > 0.0f ? juce::jmin (v, 1.0f) : 0.0f;   // clamps, and reads a NaN as 0
 
-    const auto coefficient = v > smoothedThd ? riseCoefficient : fallCoefficient;
-    smoothedThd += (v - smoothedThd) * coefficient;
+    const auto coefficient = v > runningThd ? riseCoefficient : fallCoefficient;
+    runningThd += (v - runningThd) * coefficient;
 
-    settled = std::abs (v - smoothedThd) <= repaintThreshold;
+    settled = std::abs (v - runningThd) <= repaintThreshold;
 
-    if (std::abs (smoothedThd - lastPaintedThd) > repaintThreshold || powerOn != lastPaintedPowerOn)
+    if (std::abs (runningThd - lastPaintedThd) > repaintThreshold || poweredNow != powerOn)
     {
         settled = false;
         const auto previousThd = lastPaintedThd;
-        const auto powerChanged = powerOn != lastPaintedPowerOn;
-        lastPaintedThd = smoothedThd;
-        lastPaintedPowerOn = powerOn;
+        const auto powerChanged = poweredNow != powerOn;
+        lastPaintedThd = smoothedThd = runningThd;
+        powerOn = poweredNow;
         stateChanged (previousThd, powerChanged);
     }
 }

@@ -45,6 +45,9 @@ protected:
         repaint();
     }
 
+    // What the display shows: the smoothed activity and the power switch as of the last step that
+    // asked for a repaint. Painting these, rather than the running values, keeps a repaint of any
+    // part (a window uncovered, say) in step with what the rest of the display shows.
     bool powerOn = true;
     float smoothedThd = 0.0f;
     Backdrop backdrop;
@@ -59,8 +62,8 @@ private:
     DisplayClock& clock;
     std::optional<korvex::MeterFeeds::Reader> reader;
     const std::atomic<float>* powerValue = nullptr;
-    float lastPaintedThd = -1.0f;
-    bool lastPaintedPowerOn = true;
+    float runningThd = 0.0f;        // smoothed on every step; what screen readers read
+    float lastPaintedThd = -1.0f;   // -1 until the first step
     int frame = 0;
     bool settled = false;   // the last step was within sight of its target and asked for no repaint
 

@@ -1,0 +1,226 @@
+// The window as a screen shows it: frames that paint only what the displays asked for add up to
+// the same picture as painting the whole window, and a display painted alone shows the panel
+// around it, at the display scales producers use.
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "PixelsAndBlocks.h"
+#include "RecordingPeer.h"
+
+#include <cmath>
+
+using namespace korvex;
+
+namespace
+{
+// The window on a desktop of the test's own: it records what the window asks to have painted
+// again and paints it the way the Linux window does, each area cleared and then the whole tree
+// painted through one clip made of them all.
+class ScreenWindow : public juce::Component
+{
+public:
+    ScreenWindow (juce::Component& windowContent, float scaleToUse) : content (windowContent), scale (scaleToUse)
+    {
+        addAndMakeVisible (content);
+        setSize (content.getWidth(), content.getHeight());
+        setVisible (true);
+        addToDesktop (0);
+        screen = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale),
+                              juce::roundToInt ((float) getHeight() * scale), true);
+    }
+
+    ~ScreenWindow() override
+    {
+        removeFromDesktop();
+        removeChildComponent (&content);
+    }
+
+    // Paints the areas asked for since the last call onto the screen.
+    void paintRequests()
+    {
+        auto& requests = static_cast<test::RecordingPeer*> (getPeer())->requests;
+        juce::RectangleList<int> region;
+        for (const auto& r : requests)
+            region.add ((r.toFloat() * scale).getSmallestIntegerContainer().getIntersection (screen.getBounds()));
+        requests.clear();
+        paintRegion (screen, region);
+    }
+
+    // The whole window painted afresh.
+    juce::Image wholeWindow()
+    {
+        juce::Image image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
+        paintRegion (image, juce::RectangleList<int> (image.getBounds()));
+        return image;
+    }
+
+    // Only `area` (window coordinates) painted, over a screen of `fill`.
+    juce::Image only (juce::Rectangle<int> area, juce::Colour fill)
+    {
+        juce::Image image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
+        image.clear (image.getBounds(), fill);
+        paintRegion (image, juce::RectangleList<int> ((area.toFloat() * scale).getSmallestIntegerContainer()));
+        return image;
+    }
+
+    juce::Image screen;
+
+private:
+    void paintRegion (juce::Image& target, const juce::RectangleList<int>& region)
+    {
+        if (region.isEmpty())
+            return;
+        for (const auto& r : region)
+            target.clear (r);
+        juce::LowLevelGraphicsSoftwareRenderer context (target, {}, region);
+        context.addTransform (juce::AffineTransform::scale (scale));
+        juce::Graphics g (context);
+        paintEntireComponent (g, true);
+    }
+
+    juce::ComponentPeer* createNewPeer (int style, void*) override { return new test::RecordingPeer (*this, style); }
+
+    juce::Component& content;
+    const float scale;
+};
+
+// Pixels of `a` and `b` in `area` (physical pixels) that differ by more than `tolerance` in any
+// channel.
+int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                       std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+            count += d > tolerance ? 1 : 0;
+        }
+    return count;
+}
+
+// Where `a` and `b` differ and by how much at most, for a failure's message.
+std::string whereTheyDiffer (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> box;
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                       std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+            if (d > 0)
+            {
+                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+                worst = juce::jmax (worst, d);
+            }
+        }
+    return "differences within " + box.toString().toStdString() + " (physical pixels), at most "
+           + std::to_string (worst);
+}
+
+class FramePaint : public ::testing::TestWithParam<float>
+{
+protected:
+    float scale() const { return GetParam(); }
+
+    // At a scale like 1.5 the displays sit on half physical pixels and their pictures are
+    // resampled; a part painted alone may round a channel by a step or two against the whole
+    // (a trail of an old needle or a stale figure differs by far more).
+    int resamplingTolerance() const { return scale() == std::round (scale()) ? 0 : 2; }
+
+    // Plays one block of a tone at `amplitude` and steps the window's displays one frame.
+    void frame (float amplitude)
+    {
+        test::playSineBlock (processor, block, amplitude);
+        clock.tick();
+    }
+
+    juce::Rectangle<int> physical (juce::Rectangle<int> area) const
+    {
+        return (area.toFloat() * scale()).getSmallestIntegerContainer();
+    }
+
+    KorvexAudioProcessor processor;
+    juce::AudioBuffer<float> block { 2, 512 };
+    DisplayClock clock;
+    std::unique_ptr<KorvexAudioProcessorEditor> editor;
+
+    void SetUp() override
+    {
+        processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        // Driven into the clipper, so the THD displays move as well as the needle.
+        for (const auto& [id, value] : { std::pair { "input", 12.0f }, { "clipDrive", 6.0f } })
+            if (auto* p = processor.parameterState.getParameter (id))
+                p->setValueNotifyingHost (p->convertTo0to1 (value));
+        editor = std::make_unique<KorvexAudioProcessorEditor> (processor, clock);
+    }
+
+    void TearDown() override
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+};
+} // namespace
+
+// A frame repaints only what its displays ask for. Painting just those areas, frame after frame,
+// must leave the screen as a fresh picture of the window shows it: anything a frame changed but
+// did not ask for, or painted differently in a part than in the whole, stays on the screen.
+TEST_P (FramePaint, FramesPaintedThroughTheirRequestsAddUpToTheWholeWindow)
+{
+    ScreenWindow window (*editor, scale());
+    window.screen = window.wholeWindow();
+    window.paintRequests(); // what opening the window asked for is on the screen already
+
+    for (int i = 0; i < 150; ++i)
+    {
+        // A swell and a fall, then a hard hit and silence: every display rises and falls.
+        const auto amplitude = i < 60 ? 0.02f + 0.015f * (float) i : i < 70 ? 1.0f : i < 110 ? 0.3f : 0.0f;
+        frame (amplitude);
+        window.paintRequests();
+
+        if (i % 25 == 24 || i == 149)
+        {
+            const auto fresh = window.wholeWindow();
+            ASSERT_EQ (differing (window.screen, fresh, fresh.getBounds(), resamplingTolerance()), 0)
+                << "after frame " << i << ": " << whereTheyDiffer (window.screen, fresh);
+        }
+    }
+}
+
+// Each display paints the panel under itself: painted alone, over a screen of another colour,
+// it covers its whole area, and its corners show the panel as the window shows it there.
+TEST_P (FramePaint, DisplaysPaintedAloneShowThePanelAroundThem)
+{
+    for (int i = 0; i < 30; ++i)
+        frame (0.8f);
+
+    ScreenWindow window (*editor, scale());
+    const auto whole = window.wholeWindow();
+
+    for (const auto* id : { "vuMeter", "thdMeter", "thdScope" })
+    {
+        auto& display = editortest::child (*editor, id);
+        const auto area = physical (display.getBounds());
+        const auto alone = window.only (display.getBounds(), juce::Colours::magenta);
+
+        EXPECT_EQ (differing (alone, whole, area), 0) << id;
+
+        // The corners, where the display's own drawing leaves the panel showing.
+        display.setVisible (false);
+        const auto panel = window.wholeWindow();
+        display.setVisible (true);
+        const auto corner = juce::Rectangle<int> (0, 0, juce::roundToInt (2.0f * scale()), juce::roundToInt (2.0f * scale()));
+        for (const auto at : { area.getTopLeft(), area.getTopRight() - juce::Point<int> (corner.getWidth(), 0),
+                               area.getBottomLeft() - juce::Point<int> (0, corner.getHeight()),
+                               area.getBottomRight() - corner.getBottomRight() })
+            EXPECT_EQ (differing (alone, panel, corner + at), 0) << id << " corner at " << at.toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, FramePaint, ::testing::Values (1.0f, 1.5f, 2.0f),
+                          [] (const auto& scaleInfo) { return "scale" + std::to_string (juce::roundToInt (scaleInfo.param * 100.0f)); });

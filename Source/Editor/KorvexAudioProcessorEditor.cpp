@@ -89,7 +89,10 @@ void KorvexAudioProcessorEditor::addMeters()
     vuMeter.setMode (1);
 
     // The displays paint the panel under themselves, so their frames never repaint the window.
-    const auto background = [this] (float scale) { return backgroundAt (scale); };
+    const auto background = [this] (float scale) {
+        const auto& picture = backgroundAt (scale);
+        return Backdrop::Picture { picture, builtInPanels ? backgroundName : juce::String() };
+    };
     vuMeter.setBackdrop (background);
     thdScope.setBackdrop (background);
     thdMeter.setBackdrop (background);
@@ -278,9 +281,9 @@ void KorvexAudioProcessorEditor::rebuildBackgroundCache()
     }
 
     // The layout follows the size alone, so every window of that size shares one picture.
-    const auto key = "background " + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@"
+    backgroundName = "background " + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@"
                      + juce::String (backgroundScale);
-    backgroundCache = art->rendered (key, [this] { return renderBackground (backgroundScale); });
+    backgroundCache = art->rendered (backgroundName, [this] { return renderBackground (backgroundScale); });
 }
 
 juce::Image KorvexAudioProcessorEditor::renderBackground (float scale)

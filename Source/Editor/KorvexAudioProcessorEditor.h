@@ -96,6 +96,7 @@ private:
     juce::Image topStripImage, frontPanelImage, meterBezelImage, bottomStripImage;
     bool builtInPanels = true;   // false once setPanelImages replaced the art
     juce::Image backgroundCache;
+    juce::String backgroundName;   // what the built-in panels' picture is shared as
     float backgroundScale = 1.0f;
     juce::Rectangle<float> leftPanelArea, rightPanelArea, bottomArea, topArea;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LookAndFeel/KorvexArt.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,22 +10,42 @@ namespace korvex
 {
 // The window's background behind a display, painted by the display itself. A display with a
 // backdrop paints every one of its pixels and says so (it is opaque), so a frame that repaints
-// only displays never paints the window underneath them: each display draws the few pixels of
-// the background under its own clip instead of the window drawing them under all of them.
+// only displays never paints the window underneath them. The display's unchanging picture is
+// laid over its part of the background once (`paintUnder`), so each frame draws one opaque
+// picture where it drew two.
 class Backdrop
 {
 public:
-    // The window's background picture made at a physical scale; null when there is none yet.
-    using Source = std::function<juce::Image (float scale)>;
+    // The window's background at a physical scale; null when there is none yet. A non-empty
+    // name says every window that gives this name gives the same picture, so pictures made from
+    // it are shared between windows.
+    struct Picture
+    {
+        juce::Image image;
+        juce::String sharedName;
+    };
+    using Source = std::function<Picture (float scale)>;
 
     // `display` must be a direct child of the window whose background `source` gives. A null
     // source leaves the display transparent, drawn over whatever its parent paints.
     void set (juce::Component& display, Source source);
+    bool isSet() const noexcept { return source != nullptr; }
 
-    // Paints the background under `display`'s clip (nothing without a source).
-    void paint (juce::Graphics&, const juce::Component& display, float scale) const;
+    // Paints `layer`, the display's own picture made at `scale` and named `layerName` (the name
+    // must change whenever the picture does), over the background under the display's clip.
+    // Without a source, just the layer; a null layer paints the background alone.
+    void paintUnder (juce::Graphics&, const juce::Component& display, const juce::Image& layer,
+                     const juce::String& layerName, float scale);
 
 private:
+    juce::Image compose (const juce::Component& display, const Picture& background, const juce::Image& layer,
+                         float scale) const;
+
     Source source;
+    juce::SharedResourcePointer<ArtLibrary> art;
+    // The last composed picture and what it was made from.
+    juce::Image composed;
+    juce::ImagePixelData::Ptr composedBackground, composedLayer;
+    juce::Point<int> composedPosition;
 };
 } // namespace korvex

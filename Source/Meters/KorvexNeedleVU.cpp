@@ -303,6 +303,7 @@ void KorvexNeedleVU::renderStaticFace (bool powerOn, float scale)
     const auto key = "needleFace " + juce::String (mode) + (powerOn ? " on " : " off ") + juce::String (getWidth())
                      + "x" + juce::String (getHeight()) + "@" + juce::String (scale);
     backgroundCache = art->rendered (key, [&] { return drawStaticFace (powerOn, scale); });
+    faceName = key;
     cachedScale = scale;
     cachedPowerOn = powerOn;
     cacheDirty = false;
@@ -534,8 +535,7 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
     if (cacheDirty || cachedPowerOn != powerOn || cachedScale != scale || ! backgroundCache.isValid())
         renderStaticFace (powerOn, scale);
 
-    backdrop.paint (g, *this, scale);
-    korvex::drawAtScale (g, backgroundCache, scale);
+    backdrop.paintUnder (g, *this, backgroundCache, faceName, scale);
 
     // A frame asks for the needle's strip or a legend figure; what lies outside is not drawn.
     const auto d = dialGeometry();

@@ -123,6 +123,7 @@ private:
     juce::Image shrunkHubLogo;                            // hubLogoFor's last answer
     juce::ImagePixelData::Ptr shrunkHubLogoSource;        // and the picture it was made from
     juce::Image backgroundCache;
+    juce::String faceName;   // what the face picture is shared as
     float cachedScale = 1.0f;
     bool cacheDirty = true;
     bool cachedPowerOn = true;

@@ -149,13 +149,16 @@ juce::Image KorvexThdMeter::renderLayer (Layer layer, bool lightOn, float scale)
 const juce::Image& KorvexThdMeter::layerFor (Layer layer, bool lightOn, float scale)
 {
     auto& cached = layers[(size_t) layer];
-    const auto key = juce::String ("thdMeter ") + juce::String ((int) layer) + (lightOn ? " on " : " off ")
-                     + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale);
-    if (cached.key != key)
+    if (cached.image.isNull() || cached.lightOn != lightOn || cached.scale != scale
+        || cached.size != juce::Point<int> (getWidth(), getHeight()))
     {
         // Every window's meter of this size looks the same: drawn once, shared.
-        cached.image = art->rendered (key, [&] { return renderLayer (layer, lightOn, scale); });
-        cached.key = key;
+        cached.key = juce::String ("thdMeter ") + juce::String ((int) layer) + (lightOn ? " on " : " off ")
+                     + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale);
+        cached.image = art->rendered (cached.key, [&] { return renderLayer (layer, lightOn, scale); });
+        cached.lightOn = lightOn;
+        cached.scale = scale;
+        cached.size = { getWidth(), getHeight() };
     }
     return cached.image;
 }
@@ -172,8 +175,8 @@ void KorvexThdMeter::paint (juce::Graphics& g)
     const auto scale = korvex::physicalScale (g);
     const auto ledColour = currentLedColour();
 
-    backdrop.paint (g, *this, scale);
-    korvex::drawAtScale (g, layerFor (Layer::under, powerOn, scale), scale);
+    const auto& under = layerFor (Layer::under, powerOn, scale);
+    backdrop.paintUnder (g, *this, under, layers[(size_t) Layer::under].key, scale);
 
     // Lit dots left of a boundary in the gap after the last lit one, unlit dots right of it.
     const auto lit = litDotsFor (smoothedThd, powerOn, segmentCount);

@@ -50,8 +50,11 @@ private:
 
     struct CachedLayer
     {
-        juce::String key;
+        juce::String key;   // what the picture is shared as
         juce::Image image;
+        bool lightOn = true;
+        float scale = 0.0f;
+        juce::Point<int> size;
     };
     juce::SharedResourcePointer<korvex::ArtLibrary> art;
     std::array<CachedLayer, 4> layers;

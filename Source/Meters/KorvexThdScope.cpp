@@ -41,7 +41,7 @@ void KorvexThdScope::paint (juce::Graphics& g)
                                            : juce::Colour (KorvexColours::textDim);
     const juce::Rectangle<float> screen (cx - R, cy - R, 2.0f * R, 2.0f * R);
 
-    backdrop.paint (g, *this, korvex::physicalScale (g));
+    backdrop.paintUnder (g, *this, {}, {}, korvex::physicalScale (g));
 
     g.setColour (juce::Colour (0xFF08090A));
     g.fillEllipse (screen);

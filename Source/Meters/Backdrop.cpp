@@ -1,12 +1,13 @@
 #include "Meters/Backdrop.h"
 
+#include <algorithm>
+
 namespace korvex
 {
 void Backdrop::set (juce::Component& display, Source newSource)
 {
     source = std::move (newSource);
-    composed = {};
-    composedBackground = composedLayer = nullptr;
+    composed.clear();
     display.setOpaque (source != nullptr);
     display.repaint();
 }
@@ -14,7 +15,8 @@ void Backdrop::set (juce::Component& display, Source newSource)
 juce::Image Backdrop::compose (const juce::Component& display, const Picture& background, const juce::Image& layer,
                                float scale) const
 {
-    juce::Image picture (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), true);
+    // Opaque, so drawing it is a copy rather than a blend.
+    juce::Image picture (juce::Image::RGB, layer.getWidth(), layer.getHeight(), true);
     juce::Graphics g (picture);
     // The background's pixels under the display, then the layer: both are made at `scale`.
     const auto origin = (display.getPosition().toFloat() * scale).toInt();
@@ -46,19 +48,27 @@ void Backdrop::paintUnder (juce::Graphics& g, const juce::Component& display, co
         return;
     }
 
-    if (composed.isNull() || composedBackground.get() != background.image.getPixelData()
-        || composedLayer.get() != layer.getPixelData() || composedPosition != display.getPosition())
+    const auto found = std::find_if (composed.begin(), composed.end(), [&] (const Composed& c)
     {
-        const auto make = [&] { return compose (display, background, layer, scale); };
-        composed = background.sharedName.isEmpty()
+        return c.background.get() == background.image.getPixelData() && c.layer.get() == layer.getPixelData()
+               && c.position == display.getPosition();
+    });
+    if (found != composed.end())
+    {
+        korvex::drawAtScale (g, found->picture, scale);
+        return;
+    }
+
+    const auto make = [&] { return compose (display, background, layer, scale); };
+    auto picture = background.sharedName.isEmpty()
                        ? make()
                        : art->rendered (background.sharedName + " under " + layerName + " at "
                                             + display.getPosition().toString(),
                                         make);
-        composedBackground = background.image.getPixelData();
-        composedLayer = layer.getPixelData();
-        composedPosition = display.getPosition();
-    }
-    korvex::drawAtScale (g, composed, scale);
+    // Pictures of another scale, light or background are of no more use than the oldest.
+    if (composed.size() >= maxComposed)
+        composed.erase (composed.begin());
+    composed.push_back ({ picture, background.image.getPixelData(), layer.getPixelData(), display.getPosition() });
+    korvex::drawAtScale (g, picture, scale);
 }
 } // namespace korvex

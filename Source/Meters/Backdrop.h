@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace korvex
 {
@@ -43,9 +44,15 @@ private:
 
     Source source;
     juce::SharedResourcePointer<ArtLibrary> art;
-    // The last composed picture and what it was made from.
-    juce::Image composed;
-    juce::ImagePixelData::Ptr composedBackground, composedLayer;
-    juce::Point<int> composedPosition;
+
+    // Composed pictures and what each was made from; a display uses a few layers at a time.
+    struct Composed
+    {
+        juce::Image picture;
+        juce::ImagePixelData::Ptr background, layer;
+        juce::Point<int> position;
+    };
+    std::vector<Composed> composed;
+    static constexpr size_t maxComposed = 6;
 };
 } // namespace korvex

@@ -81,7 +81,7 @@ juce::Rectangle<float> KorvexThdMeter::dotBounds (const Layout& l, int index) no
     return { l.dotX0 + (float) index * (l.dotSize + 2.0f), l.dotY0, l.dotSize, l.dotSize };
 }
 
-juce::Image KorvexThdMeter::renderLayer (Layer layer, bool lightOn, float scale) const
+juce::Image KorvexThdMeter::drawLayer (Layer layer, bool lightOn, float scale) const
 {
     const auto l = layout();
     const auto bw = l.barWidth;
@@ -142,6 +142,13 @@ juce::Image KorvexThdMeter::renderLayer (Layer layer, bool lightOn, float scale)
                                                h / 2.0f, 1.0f, juce::Colour (0x1AFFFFFF) });
             break;
         }
+        case Layer::litBase:
+        case Layer::unlitBase:
+        case Layer::litFace:
+        case Layer::unlitFace:
+        case Layer::count:
+            jassertfalse; // stacks, made by renderLayer
+            break;
     }
     return image;
 }
@@ -163,40 +170,100 @@ const juce::Image& KorvexThdMeter::layerFor (Layer layer, bool lightOn, float sc
     return cached.image;
 }
 
+juce::Image KorvexThdMeter::renderLayer (Layer layer, bool lightOn, float scale)
+{
+    // The pill with its dots, and with the rims, caption and glass over them: the layers drawn
+    // one over another, as the meter would draw them.
+    const auto stack = [&] (std::initializer_list<Layer> parts)
+    {
+        auto image = layerImage (getWidth(), getHeight(), scale);
+        juce::Graphics g (image);
+        for (const auto part : parts)
+            g.drawImageAt (layerFor (part, lightOn, scale), 0, 0);
+        return image;
+    };
+
+    switch (layer)
+    {
+        case Layer::litBase:   return stack ({ Layer::under, Layer::litDots });
+        case Layer::unlitBase: return stack ({ Layer::under, Layer::unlitDots });
+        case Layer::litFace:   return stack ({ Layer::under, Layer::litDots, Layer::over });
+        case Layer::unlitFace: return stack ({ Layer::under, Layer::unlitDots, Layer::over });
+        case Layer::under:
+        case Layer::unlitDots:
+        case Layer::litDots:
+        case Layer::over:
+        case Layer::count:
+            break;
+    }
+    return drawLayer (layer, lightOn, scale);
+}
+
+juce::Rectangle<int> KorvexThdMeter::barBand (const Layout& l) const noexcept
+{
+    // The bar's rows, with room for its rim's antialiasing.
+    const auto top = (int) std::floor (l.barY - 1.0f);
+    const auto bottom = (int) std::ceil (l.barY + l.barHeight + 1.0f);
+    return { 0, top, getWidth(), juce::jmax (0, bottom - top) };
+}
+
 void KorvexThdMeter::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    // The pill, the dots in both states, and the rims, caption and glass over them are pictures
-    // made once per size, light and scale; a frame draws the parts of them under its clip, and
-    // only the bar's fill and the figure are drawn afresh.
+    // What a step changes is the lit dots, the bar's fill and the figure. The rest comes from
+    // pictures made once per size, light and scale (laid over the window's background when the
+    // meter has a backdrop): the meter with its dots lit and unlit, and for the bar's rows the
+    // same without the rims and glass, which go over the fill.
     const auto l = layout();
     const auto scale = korvex::physicalScale (g);
     const auto ledColour = currentLedColour();
-
-    const auto& under = layerFor (Layer::under, powerOn, scale);
-    backdrop.paintUnder (g, *this, under, layers[(size_t) Layer::under].key, scale);
 
     // Lit dots left of a boundary in the gap after the last lit one, unlit dots right of it.
     const auto lit = litDotsFor (smoothedThd, powerOn, segmentCount);
     const auto boundary = lit <= 0 ? 0
                         : lit >= segmentCount ? getWidth()
                                               : (int) std::ceil (dotBounds (l, lit - 1).getRight() + 0.5f);
-    if (boundary > 0)
+    const auto paintSides = [&] (Layer litSide, Layer unlitSide)
+    {
+        if (boundary > 0)
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (0, 0, boundary, getHeight());
+            backdrop.paintUnder (g, *this, layerFor (litSide, powerOn, scale), layers[(size_t) litSide].key, scale);
+        }
+        if (boundary < getWidth())
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (boundary, 0, getWidth() - boundary, getHeight());
+            backdrop.paintUnder (g, *this, layerFor (unlitSide, powerOn, scale), layers[(size_t) unlitSide].key,
+                                 scale);
+        }
+    };
+
+    const auto bar = barBand (l);
     {
         juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (0, 0, boundary, getHeight());
-        korvex::drawAtScale (g, layerFor (Layer::litDots, powerOn, scale), scale);
-    }
-    if (boundary < getWidth())
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (boundary, 0, getWidth() - boundary, getHeight());
-        korvex::drawAtScale (g, layerFor (Layer::unlitDots, powerOn, scale), scale);
+        g.excludeClipRegion (bar);
+        paintSides (Layer::litFace, Layer::unlitFace);
     }
 
-    // Bar fill.
+    // Percentage, right of the pill.
+    if (g.clipRegionIntersects (l.valueArea))
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.excludeClipRegion (bar); // painted with the bar's rows below
+        paintValue (g, l, ledColour);
+    }
+
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (bar);
+    if (g.isClipEmpty())
+        return;
+
+    paintSides (Layer::litBase, Layer::unlitBase);
+
     if (powerOn && smoothedThd > 0.002f)
     {
         const auto fillWidth = juce::jmax (smoothedThd * l.barWidth, 0.0f);
@@ -208,15 +275,16 @@ void KorvexThdMeter::paint (juce::Graphics& g)
                                 0.3f * l.barHeight);
     }
 
-    // Percentage.
-    if (g.clipRegionIntersects (l.valueArea))
-    {
-        const auto shown = powerOn ? smoothedThd : 0.0f;
-        g.setColour (ledColour.withAlpha (illuminationLevel()));
-        g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
-        g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
-    }
-
     korvex::drawAtScale (g, layerFor (Layer::over, powerOn, scale), scale);
+    if (g.clipRegionIntersects (l.valueArea))
+        paintValue (g, l, ledColour);
+}
+
+void KorvexThdMeter::paintValue (juce::Graphics& g, const Layout& l, juce::Colour ledColour) const
+{
+    const auto shown = powerOn ? smoothedThd : 0.0f;
+    g.setColour (ledColour.withAlpha (illuminationLevel()));
+    g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
+    g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
 }
 } // namespace korvex

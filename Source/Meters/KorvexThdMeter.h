@@ -43,10 +43,15 @@ private:
     static juce::Rectangle<float> dotBounds (const Layout&, int index) noexcept;
 
     // The meter's unchanging parts, in the order they are painted: the pill and the bar's track;
-    // the dots unlit and lit; the bar's rim, the caption and the glass.
-    enum class Layer { under, unlitDots, litDots, over };
-    juce::Image renderLayer (Layer, bool lightOn, float scale) const;
+    // the dots unlit and lit; the bar's rim, the caption and the glass. Then stacks of them: the
+    // pill with its dots lit or unlit (bases), and the same with the rims and glass over (faces).
+    enum class Layer { under, unlitDots, litDots, over, litBase, unlitBase, litFace, unlitFace, count };
+    juce::Image renderLayer (Layer, bool lightOn, float scale);
+    juce::Image drawLayer (Layer, bool lightOn, float scale) const;
     const juce::Image& layerFor (Layer, bool lightOn, float scale);
+    // The rows the bar's fill may touch: the only rows where a step paints between the pictures.
+    juce::Rectangle<int> barBand (const Layout&) const noexcept;
+    void paintValue (juce::Graphics&, const Layout&, juce::Colour ledColour) const;
 
     struct CachedLayer
     {
@@ -57,7 +62,7 @@ private:
         juce::Point<int> size;
     };
     juce::SharedResourcePointer<korvex::ArtLibrary> art;
-    std::array<CachedLayer, 4> layers;
+    std::array<CachedLayer, (size_t) Layer::count> layers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdMeter)
 };

@@ -50,7 +50,15 @@ void ThdDisplay::step()
 
     settled = std::abs (v - runningThd) <= repaintThreshold;
 
-    if (std::abs (runningThd - lastPaintedThd) > repaintThreshold || poweredNow != powerOn)
+    // The step that comes within sight of the target lands on it, and shows it even when that is
+    // less than a visible change: a display at rest shows the activity exactly (50.0 %, not
+    // 49.9 %).
+    const auto landed = settled && runningThd != v;
+    if (settled)
+        runningThd = v;
+
+    if (std::abs (runningThd - lastPaintedThd) > repaintThreshold || (landed && runningThd != lastPaintedThd)
+        || poweredNow != powerOn)
     {
         settled = false;
         const auto previousThd = lastPaintedThd;

@@ -131,12 +131,15 @@ TYPED_TEST (ThdSmoothingTest, RepaintsOnlyOnAVisibleChangeOrAPowerFlip)
     EXPECT_EQ (this->window.largestRequest(), whole);
     EXPECT_EQ (this->repaintingTicks (10), 0) << "a steady signal costs no painting";
 
-    // Small moves accumulate until they pass 0.0015 from the last painted value (0 here):
-    // 0.0009, 0.001395, then 0.00166725.
-    this->thd = 0.002f;
-    EXPECT_EQ (this->repaintingTicks (2), 0);
+    // A move too small to pass 0.0015 from the last painted value (0 here) paints nothing until
+    // it comes within sight of its target: then it lands there and shows it exactly. Towards
+    // 0.003, 0.00135 is still 0.00165 away; the next step, 0.0020925, is within sight and lands.
+    this->thd = 0.003f;
+    EXPECT_EQ (this->repaintingTicks (1), 0);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.00135f);
     EXPECT_TRUE (this->tickRepaints());
-    EXPECT_FLOAT_EQ (this->smoothed(), 0.00166725f);
+    EXPECT_FLOAT_EQ (this->smoothed(), 0.003f);
+    EXPECT_EQ (this->repaintingTicks (5), 0);
 
     // Converge on 0.5; once settled the steady value stops repainting.
     this->thd = 0.5f;
@@ -158,12 +161,15 @@ TYPED_TEST (ThdSmoothingTest, RepaintsOnlyOnAVisibleChangeOrAPowerFlip)
         if (this->tickRepaints())
         {
             ++repaintsDuringDecay;
-            EXPECT_GT (std::abs (this->smoothed() - lastPainted), 0.0015f);
+            if (this->smoothed() != 0.0f) // the last one lands on 0, however close it was
+            {
+                EXPECT_GT (std::abs (this->smoothed() - lastPainted), 0.0015f);
+            }
             lastPainted = this->smoothed();
         }
     }
     EXPECT_GT (repaintsDuringDecay, 10);
-    EXPECT_LT (this->smoothed(), 0.0015f);
+    EXPECT_EQ (this->smoothed(), 0.0f);
     EXPECT_EQ (this->repaintingTicks (50), 0);
 }
 

@@ -1,6 +1,7 @@
 // The art compiled into the plug-in: every @2x version matches its 1x file, and the look-up
-// hands each display scale the right one.
+// hands each display scale the right one; large art drawn small keeps its detail.
 #include "Editor/BuiltInArt.h"
+#include "LookAndFeel/KorvexArt.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
@@ -72,4 +73,35 @@ TEST (BuiltInArt, LookUpByScaleAndName)
     EXPECT_FALSE (korvex::findBuiltInArt ("missing.png", 1.0f).isValid());
     EXPECT_FALSE (korvex::findBuiltInArt ("missing.png", 2.0f).isValid());
     EXPECT_FALSE (korvex::findBuiltInArt ("", 2.0f).isValid());
+}
+
+// Large art drawn small: every source pixel counts. A stripe a fiftieth of the picture wide
+// still shows at a thirty-second of the size, where one bilinear step would sample a few source
+// pixels per target pixel and could miss it; the size is exact and the picture's coverage kept.
+TEST (ShrunkArt, KeepsThinDetailAndTheAverageAtTheExactSize)
+{
+    juce::Image wide (juce::Image::ARGB, 800, 640, true);
+    {
+        juce::Graphics g (wide);
+        g.setColour (juce::Colours::white);
+        g.fillRect (400, 0, 16, 640);
+    }
+
+    const auto shrunk = korvex::shrunkTo (wide, 25, 20);
+    ASSERT_EQ (shrunk.getWidth(), 25);
+    ASSERT_EQ (shrunk.getHeight(), 20);
+
+    int stripeAlpha = 0, otherAlpha = 0;
+    for (int y = 0; y < shrunk.getHeight(); ++y)
+        for (int x = 0; x < shrunk.getWidth(); ++x)
+            (x == 12 ? stripeAlpha : otherAlpha) += shrunk.getPixelAt (x, y).getAlpha();
+
+    // The stripe covers half of column 12 (source x 384 ... 416): about half coverage there.
+    EXPECT_NEAR (stripeAlpha / shrunk.getHeight(), 128, 16);
+    EXPECT_EQ (otherAlpha, 0);
+
+    EXPECT_FALSE (korvex::shrunkTo ({}, 10, 10).isValid());
+    EXPECT_FALSE (korvex::shrunkTo (wide, 0, 10).isValid());
+    // Not a shrink at all: the picture at the size asked for.
+    EXPECT_EQ (korvex::shrunkTo (wide, 1600, 1280).getWidth(), 1600);
 }

@@ -39,6 +39,10 @@ KorvexAudioProcessorEditor::KorvexAudioProcessorEditor (KorvexAudioProcessor& p,
     showChildren();
     nameChildren();
 
+    // The window's own clock moves the displays with the screen's vblank.
+    if (auto* timed = dynamic_cast<TimedDisplayClock*> (ownDisplayClock.get()))
+        timed->followVBlankOf (*this);
+
     // The background covers every pixel, so nothing behind the window (a host's own fill) is
     // painted under a repaint of ours.
     setOpaque (true);

@@ -48,12 +48,101 @@ TimedDisplayClock::~TimedDisplayClock()
     stopTimer();
 }
 
+void TimedDisplayClock::followVBlankOf (juce::Component& windowToFollow, Clock clock)
+{
+    window = &windowToFollow;
+    now = clock != nullptr ? std::move (clock) : [] { return juce::Time::getMillisecondCounterHiRes(); };
+    if (! idle)
+        startMoving();
+}
+
+void TimedDisplayClock::startMoving()
+{
+    idle = false;
+    if (window == nullptr)
+    {
+        timerTicks = true;
+        startTimerHz (framesPerSecond);
+        return;
+    }
+
+    // The timer only watches for a vblank that does not come; the vblank moves the frames.
+    accountedUntilMs = lastVBlankMs = now();
+    owedFrames = 0.0;
+    timerTicks = false;
+    if (vBlank == nullptr)
+        vBlank = std::make_unique<juce::VBlankAttachment> (window, [this] { onVBlank(); });
+    startTimerHz (watchdogChecksPerSecond);
+}
+
+void TimedDisplayClock::becomeIdle()
+{
+    idle = true;
+    timerTicks = true;
+    vBlank.reset();
+    startTimerHz (idleFramesPerSecond);
+}
+
+void TimedDisplayClock::onVBlank()
+{
+    if (idle)
+        return;
+
+    const auto t = now();
+    lastVBlankMs = t;
+    if (timerTicks)
+    {
+        // Back from the timer: it has ticked the time up to now.
+        timerTicks = false;
+        startTimerHz (watchdogChecksPerSecond);
+        accountedUntilMs = t;
+        return;
+    }
+
+    owedFrames += (t - accountedUntilMs) * framesPerSecond / 1000.0;
+    accountedUntilMs = t;
+    auto frames = (int) owedFrames;
+    owedFrames -= frames;
+    if (frames > maxFramesPerVBlank)
+    {
+        frames = maxFramesPerVBlank;
+        owedFrames = 0.0;
+    }
+    advance (frames);
+}
+
 void TimedDisplayClock::timerCallback()
 {
-    settledFrames = tick() ? settledFrames + 1 : 0;
+    if (! timerTicks)
+    {
+        // Following the vblank: take over when it has stopped coming.
+        if (now() - lastVBlankMs < vBlankTimeoutMs)
+            return;
+        timerTicks = true;
+        startTimerHz (framesPerSecond);
+    }
 
-    const auto wanted = settledFrames >= settledFramesBeforeIdle ? idleFramesPerSecond : framesPerSecond;
-    if (getTimerInterval() != 1000 / wanted)
-        startTimerHz (wanted);
+    if (window != nullptr && ! idle)
+        accountedUntilMs = now();
+    advance (1);
+}
+
+void TimedDisplayClock::advance (int frames)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        settledFrames = tick() ? settledFrames + 1 : 0;
+
+        if (! idle && settledFrames >= settledFramesBeforeIdle)
+        {
+            becomeIdle();
+            return;
+        }
+        if (idle && settledFrames == 0)
+        {
+            startMoving();
+            return;
+        }
+    }
 }
 } // namespace korvex

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 #include <vector>
 
@@ -44,25 +47,57 @@ private:
     JUCE_DECLARE_NON_COPYABLE (DisplayClock)
 };
 
-// The clock of an open window: ticks on the message thread 60 times a second while anything
-// moves. Once every display has been settled for half a second it ticks 20 times a second, just
-// often enough to notice new meter values or a switch within 50 ms, and it is back at 60 on the
-// first tick that finds something to move. A window at rest then costs a third of the wake-ups.
+// The clock of an open window: 60 frames a second while anything moves. Once every display has
+// been settled for half a second it ticks 20 times a second, just often enough to notice new
+// meter values or a switch within 50 ms, and it is back at 60 on the first tick that finds
+// something to move. A window at rest then costs a third of the wake-ups.
+//
+// While anything moves it follows the vblank of the screen its window is on, once told which
+// window that is: each vblank advances the displays by the frames of 1/60 s that have passed
+// since the last (a 144 Hz screen moves them on some vblanks only, a stalled one catches up by
+// a few frames at most). A frame's repaint then goes out with the vblank that moved it, and the
+// window wakes once per frame rather than once for the clock and once for the screen. When no
+// vblank comes (no screen yet, a host whose windows give none) it ticks from its timer. At rest
+// it lets go of the vblank, so the screen's timer can slow down too.
 class TimedDisplayClock : public DisplayClock,
                           private juce::Timer
 {
 public:
     static constexpr int idleFramesPerSecond = 20;
     static constexpr int settledFramesBeforeIdle = framesPerSecond / 2;
+    static constexpr int maxFramesPerVBlank = 4;
+    // How long without a vblank before the timer takes over, and how often that is checked.
+    static constexpr double vBlankTimeoutMs = 100.0;
+    static constexpr int watchdogChecksPerSecond = 10;
+
+    // Milliseconds on a steady clock; the default is the framework's high-resolution counter.
+    using Clock = std::function<double()>;
 
     TimedDisplayClock();
     ~TimedDisplayClock() override;
 
-    bool isIdle() const noexcept { return getTimerInterval() != 1000 / framesPerSecond; }
+    // Follows the vblank of the screen `window` is on (see above). The window must outlive the
+    // clock.
+    void followVBlankOf (juce::Component& window, Clock now = {});
+
+    bool isIdle() const noexcept { return idle; }
 
 private:
     void timerCallback() override;
+    void onVBlank();
+    // Advances `frames` frames and settles the pace for what they found.
+    void advance (int frames);
+    void becomeIdle();
+    void startMoving();
 
+    juce::Component* window = nullptr;
+    Clock now;
+    std::unique_ptr<juce::VBlankAttachment> vBlank;
+    double accountedUntilMs = 0.0;   // time whose frames have been ticked
+    double lastVBlankMs = 0.0;
+    double owedFrames = 0.0;
+    bool idle = false;
+    bool timerTicks = true;          // the timer advances frames (no window, no vblank, or at rest)
     int settledFrames = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TimedDisplayClock)

@@ -6,6 +6,7 @@
 #include "Meters/MeterModeSelector.h"
 #include "PixelsAndBlocks.h"
 #include "Processor/KorvexAudioProcessor.h"
+#include "RecordingPeer.h"
 
 #include <memory>
 
@@ -206,4 +207,116 @@ TEST (MeterLifecycle, ClientsLeavingDuringAFrameDoNotSkipOthers)
     EXPECT_EQ (c.frames, 1);
 
     clock.remove (b);
+}
+
+namespace
+{
+// A window on a desktop of the test's own, whose screen's vblank the test fires by hand.
+class VBlankWindow : public juce::Component
+{
+public:
+    struct Peer : test::RecordingPeer
+    {
+        using test::RecordingPeer::RecordingPeer;
+        void fire() { vBlankListeners.call ([] (auto& l) { l.onVBlank(); }); }
+        int listeners() const { return vBlankListeners.size(); }
+    };
+
+    VBlankWindow()
+    {
+        setSize (100, 100);
+        setVisible (true);
+        addToDesktop (0);
+    }
+    ~VBlankWindow() override { removeFromDesktop(); }
+
+    Peer& peer() { return *static_cast<Peer*> (getPeer()); }
+
+private:
+    juce::ComponentPeer* createNewPeer (int style, void*) override { return new Peer (*this, style); }
+};
+
+struct FrameCounter : DisplayClock::Client
+{
+    void advanceFrame() override { ++frames; }
+    bool isSettled() const override { return settled; }
+    int frames = 0;
+    bool settled = false;
+};
+
+// A clock following the test window's vblank, on a time the test sets.
+struct VBlankClock : ::testing::Test
+{
+    VBlankClock()
+    {
+        clock.add (counter);
+        clock.followVBlankOf (window, [this] { return nowMs; });
+    }
+    ~VBlankClock() override { clock.remove (counter); }
+
+    // `count` vblanks `intervalMs` apart.
+    void vblanks (int count, double intervalMs)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            nowMs += intervalMs;
+            window.peer().fire();
+        }
+    }
+
+    double nowMs = 1000.0;
+    VBlankWindow window;
+    FrameCounter counter;
+    TimedDisplayClock clock;
+};
+} // namespace
+
+// The displays move 60 frames a second whatever the screen's refresh rate: a second of vblanks
+// at 60, 75 or 144 Hz is 60 frames, and a stalled screen catches up by a few frames, not all.
+TEST_F (VBlankClock, AdvancesInFramesOfRealTimeAtAnyRefreshRate)
+{
+    EXPECT_EQ (window.peer().listeners(), 1);
+
+    for (const auto hz : { 60.0, 75.0, 144.0 })
+    {
+        const auto before = counter.frames;
+        vblanks ((int) hz, 1000.0 / hz);
+        EXPECT_NEAR (counter.frames - before, 60, 1) << hz << " Hz";
+    }
+
+    const auto before = counter.frames;
+    nowMs += 2000.0;
+    window.peer().fire();
+    EXPECT_EQ (counter.frames - before, TimedDisplayClock::maxFramesPerVBlank);
+}
+
+// At rest the clock lets go of the vblank (so the screen's timer may slow down) and ticks from
+// its timer; a display that moves again brings the vblank back.
+TEST_F (VBlankClock, LetsGoOfTheVBlankAtRestAndTakesItBackOnMovement)
+{
+    counter.settled = true;
+    vblanks (TimedDisplayClock::settledFramesBeforeIdle + 2, 1000.0 / 60.0);
+    EXPECT_TRUE (clock.isIdle());
+    EXPECT_EQ (window.peer().listeners(), 0);
+
+    counter.settled = false;
+    pumpMessages (200); // the idle timer's ticks find the movement
+    EXPECT_FALSE (clock.isIdle());
+    EXPECT_EQ (window.peer().listeners(), 1);
+}
+
+// A window whose screen gives no vblank still moves: the timer takes over within a tenth of a
+// second and hands back when a vblank comes.
+TEST (MeterLifecycle, ClockWithoutVBlanksFallsBackToItsTimer)
+{
+    VBlankWindow window;
+    FrameCounter counter;
+    TimedDisplayClock clock;
+    clock.add (counter);
+    clock.followVBlankOf (window);
+
+    pumpMessages (600);
+    EXPECT_GE (counter.frames, 15) << "no vblank came, so the timer should have moved the frames";
+
+    clock.remove (counter);
 }

@@ -9,7 +9,7 @@
 
 #include "Editor/KorvexAudioProcessorEditor.h"
 #include "Processor/KorvexAudioProcessor.h"
-#include "RecordingPeer.h"
+#include "ScreenWindow.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -214,73 +214,19 @@ void editorFrame (benchmark::State& state)
     state.SetLabel ("1100x630 at scale " + std::to_string (state.range (0)));
 }
 
-// The window as a Linux host shows it while music plays: the plug-in wrapper's opaque, black
-// content holder with the editor inside, on a desktop peer that records what is asked to be
-// painted again. Each iteration is one frame: the meters take the blocks played since the last
-// one, the clock ticks, and the areas asked for are painted the way the Linux peer paints them
-// (each area cleared, then the whole tree painted through one clip made of them all).
-class HostedWindow : public juce::Component
+// The window as a Linux host shows it while music plays (see test::ScreenWindow), with its own
+// clock. Each iteration is one frame: the meters take the blocks played since the last one, the
+// clock ticks, and the areas asked for are painted the way the Linux window paints them.
+struct HostedWindow
 {
-public:
-    explicit HostedWindow (float scaleToUse) : scale (scaleToUse)
+    explicit HostedWindow (float scale) : screen (*window, scale)
     {
-        setOpaque (true);
-        addAndMakeVisible (*window);
-        setSize (window->getWidth(), window->getHeight());
-        setVisible (true);
-        addToDesktop (0);
-        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale),
-                             juce::roundToInt ((float) getHeight() * scale), true);
-        repaintAll();
-    }
-
-    ~HostedWindow() override
-    {
-        removeFromDesktop();
-        removeChildComponent (window.editor.get());
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-    // Paints what was asked for since the last call; returns the physical pixels painted.
-    int paintRequests()
-    {
-        auto& requests = static_cast<test::RecordingPeer*> (getPeer())->requests;
-        juce::RectangleList<int> region;
-        for (const auto& r : requests)
-            region.add ((r.toFloat() * scale).getSmallestIntegerContainer().getIntersection (image.getBounds()));
-        requests.clear();
-
-        int pixels = 0;
-        for (const auto& r : region)
-        {
-            image.clear (r);
-            pixels += r.getWidth() * r.getHeight();
-        }
-
-        if (! region.isEmpty())
-        {
-            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
-            context.addTransform (juce::AffineTransform::scale (scale));
-            juce::Graphics g (context);
-            paintEntireComponent (g, true);
-        }
-        return pixels;
-    }
-
-    void repaintAll()
-    {
-        repaint();
-        paintRequests();
+        screen.repaint();
+        screen.paintRequests();
     }
 
     Window window;
-
-private:
-    juce::ComponentPeer* createNewPeer (int style, void*) override { return new test::RecordingPeer (*this, style); }
-
-    const float scale;
-    juce::Image image;
+    test::ScreenWindow screen;
 };
 
 std::map<int, std::unique_ptr<HostedWindow>>& hostedWindows()
@@ -292,8 +238,7 @@ std::map<int, std::unique_ptr<HostedWindow>>& hostedWindows()
 // Frames of music as the window paints them: 48 kHz in 512-sample blocks is 1.5625 blocks a frame.
 // Timed: the clock's tick (the displays' stepping and their repaint requests) and the paint.
 // One window per scale for the whole run, past its first two seconds of music, so every run
-// (and an instruction count under callgrind: paintRequests' cost over its calls) sees the
-// steady state.
+// (and an instruction count under callgrind, see timedMusicFrame) sees the steady state.
 struct MusicPlayer
 {
     std::int64_t frames = 0;
@@ -314,7 +259,7 @@ struct MusicPlayer
 [[gnu::noinline]] int timedMusicFrame (HostedWindow& hosted)
 {
     hosted.window.advance (1);
-    return hosted.paintRequests();
+    return hosted.screen.paintRequests();
 }
 
 void musicFrame (benchmark::State& state)
@@ -328,7 +273,7 @@ void musicFrame (benchmark::State& state)
         {
             player.playOneFrame();
             hosted->window.advance (1);
-            hosted->paintRequests();
+            hosted->screen.paintRequests();
         }
     }
 

@@ -5,7 +5,7 @@
 
 #include "EditorTestSupport.h"
 #include "PixelsAndBlocks.h"
-#include "RecordingPeer.h"
+#include "ScreenWindow.h"
 
 #include <cmath>
 
@@ -13,77 +13,6 @@ using namespace korvex;
 
 namespace
 {
-// The window on a desktop of the test's own: it records what the window asks to have painted
-// again and paints it the way the Linux window does, each area cleared and then the whole tree
-// painted through one clip made of them all.
-class ScreenWindow : public juce::Component
-{
-public:
-    ScreenWindow (juce::Component& windowContent, float scaleToUse) : content (windowContent), scale (scaleToUse)
-    {
-        addAndMakeVisible (content);
-        setSize (content.getWidth(), content.getHeight());
-        setVisible (true);
-        addToDesktop (0);
-        screen = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale),
-                              juce::roundToInt ((float) getHeight() * scale), true);
-    }
-
-    ~ScreenWindow() override
-    {
-        removeFromDesktop();
-        removeChildComponent (&content);
-    }
-
-    // Paints the areas asked for since the last call onto the screen.
-    void paintRequests()
-    {
-        auto& requests = static_cast<test::RecordingPeer*> (getPeer())->requests;
-        juce::RectangleList<int> region;
-        for (const auto& r : requests)
-            region.add ((r.toFloat() * scale).getSmallestIntegerContainer().getIntersection (screen.getBounds()));
-        requests.clear();
-        paintRegion (screen, region);
-    }
-
-    // The whole window painted afresh.
-    juce::Image wholeWindow()
-    {
-        juce::Image image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
-        paintRegion (image, juce::RectangleList<int> (image.getBounds()));
-        return image;
-    }
-
-    // Only `area` (window coordinates) painted, over a screen of `fill`.
-    juce::Image only (juce::Rectangle<int> area, juce::Colour fill)
-    {
-        juce::Image image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
-        image.clear (image.getBounds(), fill);
-        paintRegion (image, juce::RectangleList<int> ((area.toFloat() * scale).getSmallestIntegerContainer()));
-        return image;
-    }
-
-    juce::Image screen;
-
-private:
-    void paintRegion (juce::Image& target, const juce::RectangleList<int>& region)
-    {
-        if (region.isEmpty())
-            return;
-        for (const auto& r : region)
-            target.clear (r);
-        juce::LowLevelGraphicsSoftwareRenderer context (target, {}, region);
-        context.addTransform (juce::AffineTransform::scale (scale));
-        juce::Graphics g (context);
-        paintEntireComponent (g, true);
-    }
-
-    juce::ComponentPeer* createNewPeer (int style, void*) override { return new test::RecordingPeer (*this, style); }
-
-    juce::Component& content;
-    const float scale;
-};
-
 // Pixels of `a` and `b` in `area` (physical pixels) that differ by more than `tolerance` in any
 // channel.
 int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
@@ -172,7 +101,7 @@ protected:
 // did not ask for, or painted differently in a part than in the whole, stays on the screen.
 TEST_P (FramePaint, FramesPaintedThroughTheirRequestsAddUpToTheWholeWindow)
 {
-    ScreenWindow window (*editor, scale());
+    test::ScreenWindow window (*editor, scale());
     window.screen = window.wholeWindow();
     window.paintRequests(); // what opening the window asked for is on the screen already
 
@@ -199,7 +128,7 @@ TEST_P (FramePaint, DisplaysPaintedAloneShowThePanelAroundThem)
     for (int i = 0; i < 30; ++i)
         frame (0.8f);
 
-    ScreenWindow window (*editor, scale());
+    test::ScreenWindow window (*editor, scale());
     const auto whole = window.wholeWindow();
 
     for (const auto* id : { "vuMeter", "thdMeter", "thdScope" })

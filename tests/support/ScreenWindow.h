@@ -1,0 +1,90 @@
+#pragma once
+
+#include "RecordingPeer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace korvex::test
+{
+// A window as a Linux host shows it, on a desktop of the caller's own: the plug-in wrapper's
+// opaque, black content holder with `content` at its top left corner. Its peer records what the
+// window asks to have painted again, and `paintRequests` paints that onto `screen` the way the
+// Linux window does: each area cleared, then the whole tree painted through one clip made of
+// them all, at the given display scale. The content must outlive the window.
+class ScreenWindow : public juce::Component
+{
+public:
+    ScreenWindow (juce::Component& windowContent, float scaleToUse) : content (windowContent), scale (scaleToUse)
+    {
+        setOpaque (true);
+        addAndMakeVisible (content);
+        setSize (content.getWidth(), content.getHeight());
+        setVisible (true);
+        addToDesktop (0);
+        screen = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale),
+                              juce::roundToInt ((float) getHeight() * scale), true);
+    }
+
+    ~ScreenWindow() override
+    {
+        removeFromDesktop();
+        removeChildComponent (&content);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    // Paints the areas asked for since the last call onto the screen; returns the physical
+    // pixels painted.
+    int paintRequests()
+    {
+        auto& requests = static_cast<RecordingPeer*> (getPeer())->requests;
+        juce::RectangleList<int> region;
+        for (const auto& r : requests)
+            region.add ((r.toFloat() * scale).getSmallestIntegerContainer().getIntersection (screen.getBounds()));
+        requests.clear();
+        paintRegion (screen, region);
+
+        int pixels = 0;
+        for (const auto& r : region)
+            pixels += r.getWidth() * r.getHeight();
+        return pixels;
+    }
+
+    // The whole window painted afresh.
+    juce::Image wholeWindow()
+    {
+        juce::Image image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
+        paintRegion (image, juce::RectangleList<int> (image.getBounds()));
+        return image;
+    }
+
+    // Only `area` (window coordinates) painted, over a screen of `fill`.
+    juce::Image only (juce::Rectangle<int> area, juce::Colour fill)
+    {
+        juce::Image image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
+        image.clear (image.getBounds(), fill);
+        paintRegion (image, juce::RectangleList<int> ((area.toFloat() * scale).getSmallestIntegerContainer()));
+        return image;
+    }
+
+    juce::Image screen;
+
+private:
+    void paintRegion (juce::Image& target, const juce::RectangleList<int>& region)
+    {
+        if (region.isEmpty())
+            return;
+        for (const auto& r : region)
+            target.clear (r);
+        juce::LowLevelGraphicsSoftwareRenderer context (target, {}, region);
+        context.addTransform (juce::AffineTransform::scale (scale));
+        juce::Graphics g (context);
+        paintEntireComponent (g, true);
+    }
+
+    juce::ComponentPeer* createNewPeer (int style, void*) override { return new RecordingPeer (*this, style); }
+
+    juce::Component& content;
+    const float scale;
+};
+} // namespace korvex::test

@@ -255,7 +255,7 @@ struct MusicPlayer
 // The timed work of one frame, apart so that callgrind can count it alone:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedMusicFrame*'
 //            korvex_bench_editor --benchmark_filter=musicFrame/1
-// (under a display) and divide the total by the calls callgrind_annotate shows for it.
+// and divide the total by the calls callgrind_annotate shows for it.
 [[gnu::noinline]] int timedMusicFrame (HostedWindow& hosted)
 {
     hosted.window.advance (1);

@@ -30,7 +30,6 @@ public:
     // `display` must be a direct child of the window whose background `source` gives. A null
     // source leaves the display transparent, drawn over whatever its parent paints.
     void set (juce::Component& display, Source source);
-    bool isSet() const noexcept { return source != nullptr; }
 
     // Paints `layer`, the display's own picture made at `scale` and named `layerName` (the name
     // must change whenever the picture does), over the background under the display's clip.

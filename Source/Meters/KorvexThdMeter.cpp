@@ -249,42 +249,36 @@ void KorvexThdMeter::paint (juce::Graphics& g)
         paintSides (Layer::litFace, Layer::unlitFace);
     }
 
-    // Percentage, right of the pill.
-    if (g.clipRegionIntersects (l.valueArea))
     {
         juce::Graphics::ScopedSaveState save (g);
-        g.excludeClipRegion (bar); // painted with the bar's rows below
-        paintValue (g, l, ledColour);
+        g.reduceClipRegion (bar);
+        if (! g.isClipEmpty())
+        {
+            paintSides (Layer::litBase, Layer::unlitBase);
+
+            if (powerOn && smoothedThd > 0.002f)
+            {
+                const auto fillWidth = juce::jmax (smoothedThd * l.barWidth, 0.0f);
+                g.setGradientFill (juce::ColourGradient (juce::Colour (KorvexColours::ledCyan), 8.0f, l.barY,
+                                                         ledColour, 8.0f + fillWidth, l.barY, false));
+                g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, l.barHeight),
+                                        l.barHeight / 2.0f);
+                g.setColour (juce::Colour (0x26FFFFFF));
+                g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, 0.4f * l.barHeight),
+                                        0.3f * l.barHeight);
+            }
+
+            korvex::drawAtScale (g, layerFor (Layer::over, powerOn, scale), scale);
+        }
     }
 
-    juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (bar);
-    if (g.isClipEmpty())
-        return;
-
-    paintSides (Layer::litBase, Layer::unlitBase);
-
-    if (powerOn && smoothedThd > 0.002f)
-    {
-        const auto fillWidth = juce::jmax (smoothedThd * l.barWidth, 0.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (KorvexColours::ledCyan), 8.0f, l.barY, ledColour,
-                                                 8.0f + fillWidth, l.barY, false));
-        g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, l.barHeight), l.barHeight / 2.0f);
-        g.setColour (juce::Colour (0x26FFFFFF));
-        g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, l.barY, fillWidth, 0.4f * l.barHeight),
-                                0.3f * l.barHeight);
-    }
-
-    korvex::drawAtScale (g, layerFor (Layer::over, powerOn, scale), scale);
+    // Percentage, right of the pill, where nothing else is drawn over it.
     if (g.clipRegionIntersects (l.valueArea))
-        paintValue (g, l, ledColour);
-}
-
-void KorvexThdMeter::paintValue (juce::Graphics& g, const Layout& l, juce::Colour ledColour) const
-{
-    const auto shown = powerOn ? smoothedThd : 0.0f;
-    g.setColour (ledColour.withAlpha (illuminationLevel()));
-    g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
-    g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
+    {
+        const auto shown = powerOn ? smoothedThd : 0.0f;
+        g.setColour (ledColour.withAlpha (illuminationLevel()));
+        g.setFont (juce::Font (l.valueFontHeight, juce::Font::bold));
+        g.drawFittedText (juce::String (shown * 100.0f, 1) + "%", l.valueArea, juce::Justification::centred, 1);
+    }
 }
 } // namespace korvex

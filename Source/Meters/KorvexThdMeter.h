@@ -51,7 +51,6 @@ private:
     const juce::Image& layerFor (Layer, bool lightOn, float scale);
     // The rows the bar's fill may touch: the only rows where a step paints between the pictures.
     juce::Rectangle<int> barBand (const Layout&) const noexcept;
-    void paintValue (juce::Graphics&, const Layout&, juce::Colour ledColour) const;
 
     struct CachedLayer
     {

@@ -57,13 +57,14 @@ void ThdDisplay::step()
     if (settled)
         runningThd = v;
 
-    if (std::abs (runningThd - lastPaintedThd) > repaintThreshold || (landed && runningThd != lastPaintedThd)
-        || poweredNow != powerOn)
+    if (! shownYet || std::abs (runningThd - smoothedThd) > repaintThreshold
+        || (landed && runningThd != smoothedThd) || poweredNow != powerOn)
     {
         settled = false;
-        const auto previousThd = lastPaintedThd;
+        const auto previousThd = shownYet ? smoothedThd : -1.0f;
         const auto powerChanged = poweredNow != powerOn;
-        lastPaintedThd = smoothedThd = runningThd;
+        shownYet = true;
+        smoothedThd = runningThd;
         powerOn = poweredNow;
         stateChanged (previousThd, powerChanged);
     }

@@ -62,8 +62,8 @@ private:
     DisplayClock& clock;
     std::optional<korvex::MeterFeeds::Reader> reader;
     const std::atomic<float>* powerValue = nullptr;
-    float runningThd = 0.0f;        // smoothed on every step; what screen readers read
-    float lastPaintedThd = -1.0f;   // -1 until the first step
+    float runningThd = 0.0f;   // smoothed on every step; what screen readers read
+    bool shownYet = false;     // false until the first step asks for the whole display
     int frame = 0;
     bool settled = false;   // the last step was within sight of its target and asked for no repaint
 

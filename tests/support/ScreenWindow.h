@@ -9,8 +9,8 @@ namespace korvex::test
 // A window as a Linux host shows it, on a desktop of the caller's own: the plug-in wrapper's
 // opaque, black content holder with `content` at its top left corner. Its peer records what the
 // window asks to have painted again, and `paintRequests` paints that onto `screen` the way the
-// Linux window does: each area cleared, then the whole tree painted through one clip made of
-// them all, at the given display scale. The content must outlive the window.
+// Linux window does: the whole tree painted through one clip made of them all, at the given
+// display scale, over what the screen showed (an opaque window's areas are not cleared first). The content must outlive the window.
 class ScreenWindow : public juce::Component
 {
 public:
@@ -74,8 +74,9 @@ private:
     {
         if (region.isEmpty())
             return;
-        for (const auto& r : region)
-            target.clear (r);
+        if (! isOpaque())
+            for (const auto& r : region)
+                target.clear (r);
         juce::LowLevelGraphicsSoftwareRenderer context (target, {}, region);
         context.addTransform (juce::AffineTransform::scale (scale));
         juce::Graphics g (context);

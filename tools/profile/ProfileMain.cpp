@@ -10,12 +10,15 @@
 //   - resident memory added by each further open window (several instances, one window each).
 //
 // Usage: korvex-profile [--plugin <Korvex.vst3>] [--clip <audio file>] [--seconds N] [--settle N]
-//                       [--windows N] [--scale S] [--only cpu|construct|memory] [--threads]
+//                       [--windows N] [--scale S] [--refresh HZ] [--only cpu|construct|memory]
+//                       [--threads]
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -25,7 +28,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -45,6 +50,7 @@ struct Options
     double settle = 3.0;
     int windows = 8;
     float scale = 1.0f;
+    double refreshHz = 60.0;   // 0: the screen as the X server sets it up
     juce::String only;
     bool threads = false;
 };
@@ -52,7 +58,8 @@ struct Options
 void printUsage()
 {
     std::cerr << "usage: korvex-profile [--plugin <Korvex.vst3>] [--clip <audio file>] [--seconds N] [--settle N]\n"
-                 "                      [--windows N] [--scale S] [--only cpu|construct|memory] [--threads]\n"
+                 "                      [--windows N] [--scale S] [--refresh HZ] [--only cpu|construct|memory]\n"
+                 "                      [--threads]\n"
                  "Run it under a display, e.g. xvfb-run -a -s \"-screen 0 2560x1600x24\" korvex-profile\n";
 }
 
@@ -74,6 +81,8 @@ bool parse (const juce::StringArray& args, Options& o)
             o.windows = args[++i].getIntValue();
         else if (a == "--scale" && hasValue)
             o.scale = args[++i].getFloatValue();
+        else if (a == "--refresh" && hasValue)
+            o.refreshHz = args[++i].getDoubleValue();
         else if (a == "--only" && hasValue)
             o.only = args[++i];
         else if (a == "--threads")
@@ -84,11 +93,11 @@ bool parse (const juce::StringArray& args, Options& o)
             return false;
         }
     }
-    if (o.seconds <= 0.0 || o.settle < 0.0 || o.windows < 2 || o.scale <= 0.0f
+    if (o.seconds <= 0.0 || o.settle < 0.0 || o.windows < 2 || o.scale <= 0.0f || o.refreshHz < 0.0
         || ! (o.only.isEmpty() || o.only == "cpu" || o.only == "construct" || o.only == "memory"))
     {
         std::cerr << "--seconds must be positive, --settle not negative, --windows at least 2, --scale positive,\n"
-                     "--only one of cpu, construct, memory\n";
+                     "--refresh not negative, --only one of cpu, construct, memory\n";
         return false;
     }
     return true;
@@ -145,13 +154,78 @@ double residentMegabytes()
     return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
+// Makes the first screen look like a desktop's: a mode that states its refresh rate, and the work
+// area a window manager publishes (the framework reads the rate only where it finds one). Xvfb's
+// modes carry no timing, so a window's vblank would run at the framework's fallback of 100 Hz; a
+// producer's screen runs at 60 (or 120, 144 ...), and that is the pace the window's repaints
+// follow. Done before the framework reads the screens. Returns the rate the screen now has, 0
+// when it could not be set.
+double setScreenRefreshRate (Display* display, double hz)
+{
+    int eventBase = 0, errorBase = 0;
+    if (! XRRQueryExtension (display, &eventBase, &errorBase))
+        return 0.0;
+
+    const auto root = DefaultRootWindow (display);
+    auto* resources = XRRGetScreenResources (display, root);
+    if (resources == nullptr)
+        return 0.0;
+
+    double result = 0.0;
+    if (resources->noutput > 0)
+    {
+        const auto output = resources->outputs[0];
+        if (auto* outputInfo = XRRGetOutputInfo (display, resources, output))
+        {
+            if (outputInfo->crtc != None)
+            {
+                if (auto* crtc = XRRGetCrtcInfo (display, resources, outputInfo->crtc))
+                {
+                    char name[64];
+                    std::snprintf (name, sizeof (name), "%ux%u@%g", crtc->width, crtc->height, hz);
+                    XRRModeInfo mode {};
+                    mode.width = crtc->width;
+                    mode.height = crtc->height;
+                    mode.hTotal = crtc->width;
+                    mode.vTotal = crtc->height;
+                    mode.dotClock = (unsigned long) std::llround ((double) crtc->width * (double) crtc->height * hz);
+                    mode.name = name;
+                    mode.nameLength = (unsigned int) std::strlen (name);
+
+                    const auto id = XRRCreateMode (display, root, &mode);
+                    XRRAddOutputMode (display, output, id);
+                    auto outputs = output;
+                    if (XRRSetCrtcConfig (display, resources, outputInfo->crtc, CurrentTime, crtc->x, crtc->y, id,
+                                          crtc->rotation, &outputs, 1) == Success)
+                        result = (double) mode.dotClock / ((double) mode.hTotal * (double) mode.vTotal);
+
+                    const long workArea[] = { crtc->x, crtc->y, (long) crtc->width, (long) crtc->height };
+                    XChangeProperty (display, root, XInternAtom (display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                                     PropModeReplace, reinterpret_cast<const unsigned char*> (workArea), 4);
+                    XSync (display, False);
+                    XRRFreeCrtcInfo (crtc);
+                }
+            }
+            XRRFreeOutputInfo (outputInfo);
+        }
+    }
+    XRRFreeScreenResources (resources);
+    return result;
+}
+
 // JUCE looks these up without creating them when its display connection opens; on a bare X
 // server (Xvfb, no window manager) they are missing, and the first window fails with BadAtom.
 // Interned on a connection kept open for the whole run (Xvfb forgets its atoms when its last
 // client goes).
+Display* openKeptDisplay()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+
 bool internWindowManagerAtoms()
 {
-    auto* display = XOpenDisplay (nullptr);
+    auto* display = openKeptDisplay();
     if (display == nullptr)
         return false;
     for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
@@ -521,8 +595,12 @@ int run (const Options& o)
         return 1;
     }
 
-    std::printf ("korvex-profile: %s\n%s, %.0f Hz, %d-sample blocks, window scale %.2f\n",
-                 o.plugin.getFullPathName().toRawUTF8(), plugin->getName().toRawUTF8(), sampleRate, blockSize, o.scale);
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto refresh = screen != nullptr ? screen->verticalFrequencyHz.value_or (0.0) : 0.0;
+    std::printf ("korvex-profile: %s\n%s, %.0f Hz, %d-sample blocks, window scale %.2f, screen %s\n",
+                 o.plugin.getFullPathName().toRawUTF8(), plugin->getName().toRawUTF8(), sampleRate, blockSize, o.scale,
+                 refresh > 0.0 ? (juce::String (refresh, 1) + " Hz").toRawUTF8()
+                               : "without a refresh rate (vblank at the framework's fallback)");
 
     // A working setting, so the needle and the THD displays have music to show: driven into
     // 8:1 with a fast attack, the side chain high-passed and the clipper on.
@@ -568,6 +646,8 @@ int main (int argc, char** argv)
         std::cerr << "no display: run it under xvfb-run (or on an X session)\n";
         return 1;
     }
+    if (options.refreshHz > 0.0 && setScreenRefreshRate (openKeptDisplay(), options.refreshHz) <= 0.0)
+        std::cerr << "note: the screen's refresh rate could not be set; windows pace at what the framework assumes\n";
     const juce::ScopedJuceInitialiser_GUI juce;
     return run (options);
 }

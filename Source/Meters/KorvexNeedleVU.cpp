@@ -245,7 +245,11 @@ juce::Rectangle<int> KorvexNeedleVU::needleArea (float value) const noexcept
     // The hub's logo turns with the needle and may reach past the hub's rim.
     const auto hubReach = 1.3f * d.hubRadius;
     const auto hub = juce::Rectangle<float> (d.cx - hubReach, d.pivotY - hubReach, 2.0f * hubReach, 2.0f * hubReach);
-    return hub.getUnion (juce::Rectangle<float> (tip, { d.cx, d.pivotY }))
+    // Spelled out: a union with the blade's box would ignore it when the needle stands upright or
+    // lies flat, as a box without width or height counts as empty.
+    return juce::Rectangle<float>::leftTopRightBottom (juce::jmin (hub.getX(), tip.x), juce::jmin (hub.getY(), tip.y),
+                                                       juce::jmax (hub.getRight(), tip.x),
+                                                       juce::jmax (hub.getBottom(), tip.y))
         .expanded (6.0f)
         .getSmallestIntegerContainer();
 }
@@ -474,9 +478,11 @@ void KorvexNeedleVU::paintNeedle (juce::Graphics& g, const DialGeometry& d, bool
     g.setColour (juce::Colours::white.withAlpha (0.85f * illumination));
     g.drawLine (juce::Line<float> (pivot, tip), 0.9f);
 
-    // Hub.
+    // Hub, kept to its own box for the same reason.
     const auto hr = d.hubRadius;
     const juce::Rectangle<float> hub (d.cx - hr, d.pivotY - hr, 2.0f * hr, 2.0f * hr);
+    juce::Graphics::ScopedSaveState hubOnly (g);
+    g.reduceClipRegion (hub.expanded (0.3f * hr + 2.0f).getSmallestIntegerContainer());
     g.setColour (juce::Colour (0xFF16191B));
     g.fillEllipse (hub);
     g.setColour (ivory.withAlpha ((juce::uint8) 0x99));
@@ -539,8 +545,14 @@ void KorvexNeedleVU::paint (juce::Graphics& g)
 
     // A frame asks for the needle's strip or a legend figure; what lies outside is not drawn.
     const auto d = dialGeometry();
-    if (g.clipRegionIntersects (needleArea (shownDb)))
+    if (const auto area = needleArea (shownDb); g.clipRegionIntersects (area))
+    {
+        // Every shape the renderer fills spans the clip's bounding box, and the clip here may
+        // reach down to the legend: kept to the needle's own box, each fill covers only that.
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (area);
         paintNeedle (g, d, powerOn, hubLogoFor (scale));
+    }
 
     if (g.clipRegionIntersects (getLocalBounds().withTop (getHeight() - legendStripHeight (getHeight()))))
         paintLegend (g, powerOn);

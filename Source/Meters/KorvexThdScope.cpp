@@ -29,6 +29,39 @@ juce::Path KorvexThdScope::createTrace (float smoothedThd, float cx, float cy, f
     return trace;
 }
 
+namespace
+{
+juce::Rectangle<float> screenArea (float W, float H)
+{
+    const auto R = 0.46f * juce::jmin (W, H);
+    return { W / 2.0f - R, H / 2.0f - R, 2.0f * R, 2.0f * R };
+}
+
+constexpr juce::uint32 screenColour = 0xFF08090A;
+} // namespace
+
+const juce::Image& KorvexThdScope::screenFor (float scale)
+{
+    const auto name = "thdScopeScreen " + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@"
+                    + juce::String (scale);
+    if (name != screenName || ! screen.isValid())
+    {
+        const auto w = getWidth(), h = getHeight();
+        screen = art->rendered (name, [w, h, scale]
+        {
+            juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) w * scale)),
+                               juce::jmax (1, juce::roundToInt ((float) h * scale)), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (juce::Colour (screenColour));
+            g.fillEllipse (screenArea ((float) w, (float) h));
+            return image;
+        });
+        screenName = name;
+    }
+    return screen;
+}
+
 void KorvexThdScope::paint (juce::Graphics& g)
 {
     const auto W = (float) getWidth();
@@ -39,14 +72,11 @@ void KorvexThdScope::paint (juce::Graphics& g)
     const auto illumination = illuminationLevel();
     const auto traceColour = powerOn ? KorvexLookAndFeel::ledGradientColour (smoothedThd).withAlpha (1.0f)
                                            : juce::Colour (KorvexColours::textDim);
-    const juce::Rectangle<float> screen (cx - R, cy - R, 2.0f * R, 2.0f * R);
+    const auto scale = korvex::physicalScale (g);
+    backdrop.paintUnder (g, *this, screenFor (scale), screenName, scale);
 
-    backdrop.paintUnder (g, *this, {}, {}, korvex::physicalScale (g));
-
-    g.setColour (juce::Colour (0xFF08090A));
-    g.fillEllipse (screen);
     g.setColour (traceColour.withAlpha (0.1f * illumination));
-    g.fillEllipse (screen);
+    g.fillEllipse (screenArea (W, H));
 
     g.setColour (traceColour.withAlpha (0.12f * illumination));
     g.drawLine (cx - 0.8f * R, cy, cx + 0.8f * R, cy, 0.6f);

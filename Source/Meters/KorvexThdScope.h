@@ -18,6 +18,14 @@ public:
     static juce::Path createTrace (float smoothedThd, float cx, float cy, float R);
 
 private:
+    // The dark screen, the same at every value: drawn once per size and scale (shared by every
+    // window) and laid over the window's background with it.
+    const juce::Image& screenFor (float scale);
+
+    juce::SharedResourcePointer<korvex::ArtLibrary> art;
+    juce::Image screen;
+    juce::String screenName;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdScope)
 };
 } // namespace korvex

@@ -468,3 +468,26 @@ TEST_F (NeedleVU, RepaintRequestsCoverEveryPixelAFrameChanges)
 
     EXPECT_EQ (framesChecked, 200);
 }
+
+// Upright, the blade spans no width at all; its box (what the needle paints and asks to have
+// repainted) must still reach its tip, or the blade is cut down to the hub.
+TEST_F (NeedleVU, AnUprightNeedleIsDrawnWhole)
+{
+    meter.setMode (KorvexNeedleVU::gainReductionMode);
+    const auto bladePixels = [this] (float grDb)
+    {
+        setFeeds (-10.0f, grDb, -10.0f);
+        tick (120);
+        const auto image = render();
+        int count = 0;
+        for (int y = 0; y < image.getHeight() - KorvexNeedleVU::legendStripHeight (image.getHeight()); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getRed() > 200 && p.getGreen() > 190 && p.getBlue() > 140)
+                    ++count;
+        return count;
+    };
+
+    const auto upright = bladePixels (12.0f);
+    for (const auto leaning : { 11.0f, 13.0f })
+        EXPECT_GT (upright, bladePixels (leaning) * 3 / 4) << "upright against " << leaning << " dB";
+}

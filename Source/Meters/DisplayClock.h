@@ -65,9 +65,10 @@ public:
     static constexpr int idleFramesPerSecond = 20;
     static constexpr int settledFramesBeforeIdle = framesPerSecond / 2;
     static constexpr int maxFramesPerVBlank = 4;
-    // How long without a vblank before the timer takes over, and how often that is checked.
-    static constexpr double vBlankTimeoutMs = 100.0;
-    static constexpr int watchdogChecksPerSecond = 10;
+    // How long without a vblank before the timer takes over, and how often that is checked: each
+    // check wakes the process once more, and a window whose vblank stops is one nobody sees.
+    static constexpr double vBlankTimeoutMs = 250.0;
+    static constexpr int watchdogChecksPerSecond = 4;
 
     // Milliseconds on a steady clock; the default is the framework's high-resolution counter.
     using Clock = std::function<double()>;

@@ -84,9 +84,14 @@ TEST (LinuxWindowPaint, OnlyWindowsThatAreNotOpaqueAreClearedBeforeTheyPaint)
         SCOPED_TRACE (opaque ? "opaque window" : "window that is not opaque");
         Probe probe;
         probe.setOpaque (opaque);
-        probe.setSize (120, 80);
+        // In the display's bottom right-hand corner, clear of the windows other tests open at
+        // the top left at the same time, and raised: the server keeps no pixels of a window
+        // where another covers it.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        probe.setBounds (screen.getRight() - 140, screen.getBottom() - 100, 120, 80);
         probe.addToDesktop (0);
         probe.setVisible (true);
+        probe.toFront (false);
 
         ASSERT_TRUE (paintOnce (probe));
         ASSERT_EQ (pixelOnScreen (probe, 60, 40), 0xff0000ul);

@@ -66,8 +66,10 @@ public:
     static constexpr int settledFramesBeforeIdle = framesPerSecond / 2;
     static constexpr int maxFramesPerVBlank = 4;
     // How long without a vblank before the timer takes over, and how often that is checked: each
-    // check wakes the process once more, and a window whose vblank stops is one nobody sees.
-    static constexpr double vBlankTimeoutMs = 250.0;
+    // check wakes the process once more, and a window whose vblank stops is one nobody sees. The
+    // timeout is shorter than the period, so the first check after it takes over (the timer's
+    // period is kept only roughly, never early).
+    static constexpr double vBlankTimeoutMs = 200.0;
     static constexpr int watchdogChecksPerSecond = 4;
 
     // Milliseconds on a steady clock; the default is the framework's high-resolution counter.

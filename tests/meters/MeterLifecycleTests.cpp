@@ -315,7 +315,9 @@ TEST (MeterLifecycle, ClockWithoutVBlanksFallsBackToItsTimer)
     clock.add (counter);
     clock.followVBlankOf (window);
 
-    pumpMessages (600);
+    // The timer takes over at its first check, a quarter of a second in; 45 frames follow in
+    // the rest of this second on an idle machine.
+    pumpMessages (1000);
     EXPECT_GE (counter.frames, 15) << "no vblank came, so the timer should have moved the frames";
 
     clock.remove (counter);

@@ -5,31 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "XDisplay.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <memory>
 
 namespace
 {
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-bool haveDisplay()
-{
-    XSetErrorHandler (ignoreXError);
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Fills itself red, or (once told to) paints nothing at all, so what a repaint leaves behind
 // shows what the window did before painting.
 struct Probe : juce::Component
@@ -50,8 +33,8 @@ bool paintOnce (Probe& probe)
     const auto before = probe.paints;
     probe.repaint();
     for (int i = 0; i < 400 && probe.paints == before; ++i)
-        pump (5);
-    pump (100); // the image reaches the server
+        korvex::test::pumpMessages (5);
+    korvex::test::pumpMessages (100); // the image reaches the server
     return probe.paints > before;
 }
 
@@ -76,7 +59,7 @@ unsigned long pixelOnScreen (juce::Component& window, int x, int y)
 
 TEST (LinuxWindowPaint, OnlyWindowsThatAreNotOpaqueAreClearedBeforeTheyPaint)
 {
-    if (! haveDisplay())
+    if (! korvex::test::haveXDisplay())
         GTEST_SKIP() << "no X display: run under xvfb-run -a";
 
     for (const bool opaque : { true, false })

@@ -8,39 +8,19 @@
 #include "EditorTestSupport.h"
 #include "Processor/KorvexAudioProcessor.h"
 #include "ThreadSleeps.h"
+#include "XDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 
-#include <X11/Xlib.h>
-
 namespace
 {
-// Inside a plug-in the framework keeps Xlib's default error handler, which ends the process on
-// any error; without a window manager (a virtual display) asking a window for WM_STATE is one.
-// Errors are ignored here, as the framework does in an application.
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-bool haveDisplay()
-{
-    XSetErrorHandler (ignoreXError);
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Timer-thread wake-ups per second over one second of the message loop running.
 double timerWakeUpsPerSecond()
 {
     const auto before = korvex::test::sleepsOf ("JUCE Timer");
-    pump (1000);
+    korvex::test::pumpMessages (1000);
     return (double) (korvex::test::sleepsOf ("JUCE Timer") - before);
 }
 
@@ -52,7 +32,7 @@ constexpr int settleMilliseconds = 3000;
 
 double quietestSecond (int seconds)
 {
-    pump (settleMilliseconds);
+    korvex::test::pumpMessages (settleMilliseconds);
     auto fewest = timerWakeUpsPerSecond();
     for (int i = 1; i < seconds; ++i)
         fewest = std::min (fewest, timerWakeUpsPerSecond());
@@ -73,7 +53,7 @@ struct CountingComponent : juce::Component
 
 TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
 {
-    if (! haveDisplay())
+    if (! korvex::test::haveXDisplay())
         GTEST_SKIP() << "no X display: run under xvfb-run -a";
 
     CountingComponent window;
@@ -89,7 +69,7 @@ TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     window.repaint();
     while (window.paints == paintsBefore && juce::Time::getMillisecondCounterHiRes() - start < 2000.0)
-        pump (5);
+        korvex::test::pumpMessages (5);
     EXPECT_GT (window.paints, paintsBefore);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0)
         << "a repaint of an idle window must be painted within a few frames";
@@ -99,7 +79,7 @@ TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
 
 TEST (WindowIdle, KorvexWindowAtRestWakesTheProcessRarely)
 {
-    if (! haveDisplay())
+    if (! korvex::test::haveXDisplay())
         GTEST_SKIP() << "no X display: run under xvfb-run -a";
 
     korvex::KorvexAudioProcessor processor;

@@ -42,11 +42,10 @@ constexpr juce::uint32 screenColour = 0xFF08090A;
 
 const juce::Image& KorvexThdScope::screenFor (float scale)
 {
-    const auto name = "thdScopeScreen " + juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@"
-                    + juce::String (scale);
-    if (name != screenName || ! screen.isValid())
+    const auto w = getWidth(), h = getHeight();
+    if (! screen.isValid() || screenScale != scale || screenSize != juce::Point<int> (w, h))
     {
-        const auto w = getWidth(), h = getHeight();
+        const auto name = "thdScopeScreen " + juce::String (w) + "x" + juce::String (h) + "@" + juce::String (scale);
         screen = art->rendered (name, [w, h, scale]
         {
             juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) w * scale)),
@@ -58,6 +57,8 @@ const juce::Image& KorvexThdScope::screenFor (float scale)
             return image;
         });
         screenName = name;
+        screenScale = scale;
+        screenSize = { w, h };
     }
     return screen;
 }
@@ -66,9 +67,10 @@ void KorvexThdScope::paint (juce::Graphics& g)
 {
     const auto W = (float) getWidth();
     const auto H = (float) getHeight();
+    const auto screenBounds = screenArea (W, H);
     const auto cx = W / 2.0f;
     const auto cy = H / 2.0f;
-    const auto R = 0.46f * juce::jmin (W, H);
+    const auto R = screenBounds.getWidth() / 2.0f;
     const auto illumination = illuminationLevel();
     const auto traceColour = powerOn ? KorvexLookAndFeel::ledGradientColour (smoothedThd).withAlpha (1.0f)
                                            : juce::Colour (KorvexColours::textDim);
@@ -76,7 +78,7 @@ void KorvexThdScope::paint (juce::Graphics& g)
     backdrop.paintUnder (g, *this, screenFor (scale), screenName, scale);
 
     g.setColour (traceColour.withAlpha (0.1f * illumination));
-    g.fillEllipse (screenArea (W, H));
+    g.fillEllipse (screenBounds);
 
     g.setColour (traceColour.withAlpha (0.12f * illumination));
     g.drawLine (cx - 0.8f * R, cy, cx + 0.8f * R, cy, 0.6f);

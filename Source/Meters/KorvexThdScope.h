@@ -24,7 +24,9 @@ private:
 
     juce::SharedResourcePointer<korvex::ArtLibrary> art;
     juce::Image screen;
-    juce::String screenName;
+    juce::String screenName;   // what it is shared as
+    float screenScale = 0.0f;  // and the scale and size it was made for
+    juce::Point<int> screenSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexThdScope)
 };

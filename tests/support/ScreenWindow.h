@@ -10,7 +10,8 @@ namespace korvex::test
 // opaque, black content holder with `content` at its top left corner. Its peer records what the
 // window asks to have painted again, and `paintRequests` paints that onto `screen` the way the
 // Linux window does: the whole tree painted through one clip made of them all, at the given
-// display scale, over what the screen showed (an opaque window's areas are not cleared first). The content must outlive the window.
+// display scale, over what the screen showed (an opaque window's areas are not cleared first).
+// The content must outlive the window.
 class ScreenWindow : public juce::Component
 {
 public:

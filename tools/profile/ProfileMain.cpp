@@ -167,50 +167,44 @@ double setScreenRefreshRate (Display* display, double hz)
         return 0.0;
 
     const auto root = DefaultRootWindow (display);
-    auto* resources = XRRGetScreenResources (display, root);
-    if (resources == nullptr)
+    const std::unique_ptr<XRRScreenResources, decltype (&XRRFreeScreenResources)> resources (
+        XRRGetScreenResources (display, root), XRRFreeScreenResources);
+    if (resources == nullptr || resources->noutput < 1)
         return 0.0;
 
-    double result = 0.0;
-    if (resources->noutput > 0)
-    {
-        const auto output = resources->outputs[0];
-        if (auto* outputInfo = XRRGetOutputInfo (display, resources, output))
-        {
-            if (outputInfo->crtc != None)
-            {
-                if (auto* crtc = XRRGetCrtcInfo (display, resources, outputInfo->crtc))
-                {
-                    char name[64];
-                    std::snprintf (name, sizeof (name), "%ux%u@%g", crtc->width, crtc->height, hz);
-                    XRRModeInfo mode {};
-                    mode.width = crtc->width;
-                    mode.height = crtc->height;
-                    mode.hTotal = crtc->width;
-                    mode.vTotal = crtc->height;
-                    mode.dotClock = (unsigned long) std::llround ((double) crtc->width * (double) crtc->height * hz);
-                    mode.name = name;
-                    mode.nameLength = (unsigned int) std::strlen (name);
+    auto output = resources->outputs[0];
+    const std::unique_ptr<XRROutputInfo, decltype (&XRRFreeOutputInfo)> outputInfo (
+        XRRGetOutputInfo (display, resources.get(), output), XRRFreeOutputInfo);
+    if (outputInfo == nullptr || outputInfo->crtc == None)
+        return 0.0;
 
-                    const auto id = XRRCreateMode (display, root, &mode);
-                    XRRAddOutputMode (display, output, id);
-                    auto outputs = output;
-                    if (XRRSetCrtcConfig (display, resources, outputInfo->crtc, CurrentTime, crtc->x, crtc->y, id,
-                                          crtc->rotation, &outputs, 1) == Success)
-                        result = (double) mode.dotClock / ((double) mode.hTotal * (double) mode.vTotal);
+    const std::unique_ptr<XRRCrtcInfo, decltype (&XRRFreeCrtcInfo)> crtc (
+        XRRGetCrtcInfo (display, resources.get(), outputInfo->crtc), XRRFreeCrtcInfo);
+    if (crtc == nullptr)
+        return 0.0;
 
-                    const long workArea[] = { crtc->x, crtc->y, (long) crtc->width, (long) crtc->height };
-                    XChangeProperty (display, root, XInternAtom (display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
-                                     PropModeReplace, reinterpret_cast<const unsigned char*> (workArea), 4);
-                    XSync (display, False);
-                    XRRFreeCrtcInfo (crtc);
-                }
-            }
-            XRRFreeOutputInfo (outputInfo);
-        }
-    }
-    XRRFreeScreenResources (resources);
-    return result;
+    char name[64];
+    std::snprintf (name, sizeof (name), "%ux%u@%g", crtc->width, crtc->height, hz);
+    XRRModeInfo mode {};
+    mode.width = crtc->width;
+    mode.height = crtc->height;
+    mode.hTotal = crtc->width;
+    mode.vTotal = crtc->height;
+    mode.dotClock = (unsigned long) std::llround ((double) crtc->width * (double) crtc->height * hz);
+    mode.name = name;
+    mode.nameLength = (unsigned int) std::strlen (name);
+
+    const auto id = XRRCreateMode (display, root, &mode);
+    XRRAddOutputMode (display, output, id);
+    const auto set = XRRSetCrtcConfig (display, resources.get(), outputInfo->crtc, CurrentTime, crtc->x, crtc->y, id,
+                                       crtc->rotation, &output, 1);
+
+    const long workArea[] = { crtc->x, crtc->y, (long) crtc->width, (long) crtc->height };
+    XChangeProperty (display, root, XInternAtom (display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (workArea), 4);
+    XSync (display, False);
+
+    return set == Success ? (double) mode.dotClock / ((double) mode.hTotal * (double) mode.vTotal) : 0.0;
 }
 
 // JUCE looks these up without creating them when its display connection opens; on a bare X

@@ -254,7 +254,7 @@ struct MusicPlayer
 
 // The timed work of one frame, apart so that callgrind can count it alone:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedMusicFrame*'
-//            korvex_bench_editor --benchmark_filter=musicFrame/1
+//            korvex_bench_editor --benchmark_filter='musicFrames240/1/'
 // and divide the total by the calls callgrind_annotate shows for it.
 [[gnu::noinline]] int timedMusicFrame (HostedWindow& hosted)
 {
@@ -335,6 +335,9 @@ BENCHMARK (editorConstructNext)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFirstFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (musicFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+// The same 240 frames of the clip on every run when filtered to alone (musicFrames240/1/): the
+// instruction count per frame under callgrind compares two builds frame for frame.
+BENCHMARK (musicFrame)->Name ("musicFrames240")->Arg (1)->Arg (2)->Iterations (240)->Unit (benchmark::kMicrosecond);
 BENCHMARK (needleVu)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (thdMeter)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (thdScope)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

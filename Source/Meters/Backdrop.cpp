@@ -15,8 +15,9 @@ void Backdrop::set (juce::Component& display, Source newSource)
 juce::Image Backdrop::compose (const juce::Component& display, const Picture& background, const juce::Image& layer,
                                float scale) const
 {
-    // Opaque, so drawing it is a copy rather than a blend.
-    juce::Image picture (juce::Image::RGB, layer.getWidth(), layer.getHeight(), true);
+    // Every pixel opaque and in the window's own pixel format, so drawing it is a straight copy
+    // of its rows rather than a blend or a conversion of each pixel.
+    juce::Image picture (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), true);
     juce::Graphics g (picture);
     // The background's pixels under the display, then the layer: both are made at `scale`.
     const auto origin = (display.getPosition().toFloat() * scale).toInt();

@@ -129,15 +129,23 @@ double threadCpuSeconds()
 }
 
 // CPU time of every live thread of this process (tid -> seconds), from /proc/self/task/*/schedstat.
-std::map<int, double> threadCpuTimes()
+// Per thread: CPU seconds, and how many times it has been put on a core (its wake-ups, roughly).
+struct ThreadTime
 {
-    std::map<int, double> times;
+    double seconds = 0.0;
+    long long runs = 0;
+};
+
+std::map<int, ThreadTime> threadCpuTimes()
+{
+    std::map<int, ThreadTime> times;
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
                                                              juce::File::findDirectories))
     {
         const auto fields = juce::StringArray::fromTokens (entry.getFile().getChildFile ("schedstat").loadFileAsString(), false);
-        if (! fields.isEmpty())
-            times[entry.getFile().getFileName().getIntValue()] = 1.0e-9 * (double) fields[0].getLargeIntValue();
+        if (fields.size() >= 3)
+            times[entry.getFile().getFileName().getIntValue()] = { 1.0e-9 * (double) fields[0].getLargeIntValue(),
+                                                                   fields[2].getLargeIntValue() };
     }
     return times;
 }
@@ -461,12 +469,16 @@ int profileCpu (const Options& o, juce::AudioPluginInstance& plugin, const juce:
         double audio = 0.0, message = 0.0, other = 0.0;
         juce::StringArray perThread;
         auto percent = [wall] (double seconds) { return 100.0 * seconds / wall; };
-        for (const auto& [tid, seconds] : threads1)
+        for (const auto& [tid, time] : threads1)
         {
-            const auto used = seconds - (threads0.count (tid) != 0 ? threads0.at (tid) : 0.0);
+            const auto before = threads0.count (tid) != 0 ? threads0.at (tid) : ThreadTime {};
+            const auto used = time.seconds - before.seconds;
+            const auto runsPerSecond = (double) (time.runs - before.runs) / wall;
             (tid == (int) getpid() ? message : tid == feeder.threadId() ? audio : other) += used;
             const auto name = juce::File ("/proc/self/task/" + juce::String (tid) + "/comm").loadFileAsString().trim();
-            perThread.add ("    thread " + juce::String (tid) + " " + name.paddedRight (' ', 16) + juce::String (percent (used), 2) + "%");
+            perThread.add ("    thread " + juce::String (tid) + " " + name.paddedRight (' ', 16)
+                           + (juce::String (percent (used), 2) + "%").paddedLeft (' ', 7) + ", "
+                           + juce::String (juce::roundToInt (runsPerSecond)) + " runs/s");
         }
         std::printf ("%-42s %8.2f%% %8.2f%% %8.2f%% %8.2f%% %8.2f%%\n", phase.name, percent (cpu), percent (audio),
                      percent (message), percent (other), percent (juce::jmax (0.0, cpu - audio - message - other)));

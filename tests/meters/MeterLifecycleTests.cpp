@@ -4,6 +4,7 @@
 #include "Meters/KorvexThdMeter.h"
 #include "Meters/KorvexThdScope.h"
 #include "Meters/MeterModeSelector.h"
+#include "MessageLoop.h"
 #include "PixelsAndBlocks.h"
 #include "Processor/KorvexAudioProcessor.h"
 #include "RecordingPeer.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 using namespace korvex;
+using korvex::test::pumpMessages;
 
 namespace
 {
@@ -44,11 +46,6 @@ struct MeterSet : juce::Component
     KorvexThdScope thdScope;
     KorvexThdMeter thdMeter;
 };
-
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 juce::Image picture (juce::Component& c)
 {

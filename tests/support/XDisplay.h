@@ -2,6 +2,8 @@
 
 // For tests that put real windows on an X display (run them under xvfb-run -a).
 
+#include "MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
@@ -21,11 +23,5 @@ inline bool haveXDisplay()
 {
     XSetErrorHandler (ignoreXError);
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-// Runs the message loop for a while: timers, repaints and window events.
-inline void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 } // namespace korvex::test

@@ -128,14 +128,15 @@ double threadCpuSeconds()
     return clockSeconds (CLOCK_THREAD_CPUTIME_ID);
 }
 
-// CPU time of every live thread of this process (tid -> seconds), from /proc/self/task/*/schedstat.
-// Per thread: CPU seconds, and how many times it has been put on a core (its wake-ups, roughly).
+// What one thread has used so far: CPU seconds, and how many times it has been put on a core
+// (its wake-ups, roughly).
 struct ThreadTime
 {
     double seconds = 0.0;
     long long runs = 0;
 };
 
+// Every live thread of this process (tid -> its use), from /proc/self/task/*/schedstat.
 std::map<int, ThreadTime> threadCpuTimes()
 {
     std::map<int, ThreadTime> times;

@@ -122,7 +122,13 @@ void TimedDisplayClock::timerCallback()
         startTimerHz (framesPerSecond);
     }
 
-    if (window != nullptr && ! idle)
+    if (idle)
+    {
+        advance (framesPerIdleTick);
+        return;
+    }
+
+    if (window != nullptr)
         accountedUntilMs = now();
     advance (1);
 }
@@ -138,11 +144,10 @@ void TimedDisplayClock::advance (int frames)
             becomeIdle();
             return;
         }
+        // Back to the full rate; the rest of an idle tick's frames are time that has passed
+        // and are still ticked.
         if (idle && settledFrames == 0)
-        {
             startMoving();
-            return;
-        }
     }
 }
 } // namespace korvex

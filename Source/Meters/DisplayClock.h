@@ -22,8 +22,11 @@ public:
     {
         virtual ~Client() = default;
         virtual void advanceFrame() = 0;
-        // True when the last frame changed nothing and the next would not either unless new
-        // meter values or a switch arrive: the needle still on its target, the figures unchanged.
+        // True when nothing needs frames at the full rate: the needle still on its target and
+        // nothing else moving, so the next frame changes nothing unless new meter values or a
+        // switch arrive. Figures that change a few times a second at most (the needle's legend)
+        // do not count: they keep their pace by counting frames, and a clock at rest advances
+        // the frames of the time that passed.
         virtual bool isSettled() const { return false; }
     };
 
@@ -49,7 +52,10 @@ private:
 // The clock of an open window: 60 frames a second while anything moves. Once every display has
 // been settled for half a second it ticks 20 times a second, just often enough to notice new
 // meter values or a switch within 50 ms, and it is back at 60 on the first tick that finds
-// something to move. A window at rest then costs a third of the wake-ups.
+// something to move. Each of those ticks advances the three frames of the 50 ms that passed, so
+// what counts frames (the legend's ten updates a second, the needle's first steps after a rest)
+// keeps to real time. A window at rest then costs a third of the wake-ups, and so does one whose
+// only change is the legend's figures (music playing with the power off).
 //
 // While anything moves it follows the vblank of the screen its window is on, once told which
 // window that is: each vblank advances the displays by the frames of 1/60 s that have passed
@@ -63,6 +69,8 @@ class TimedDisplayClock : public DisplayClock,
 {
 public:
     static constexpr int idleFramesPerSecond = 20;
+    static constexpr int framesPerIdleTick = framesPerSecond / idleFramesPerSecond;
+    static_assert (framesPerIdleTick * idleFramesPerSecond == framesPerSecond);
     static constexpr int settledFramesBeforeIdle = framesPerSecond / 2;
     static constexpr int maxFramesPerVBlank = 4;
     // How long without a vblank before the timer takes over, and how often that is checked: each

@@ -224,12 +224,11 @@ void KorvexNeedleVU::advanceFrame()
                 repaint (legendColumn (column));
 
         shownLegendTexts = heldTexts;
-        settled = needleStill;
-        return;
     }
 
-    // Figures are formatted only when they could be all that still moves.
-    settled = needleStill && legendTexts (heldValues) == shownLegendTexts;
+    // The legend's figures do not keep the clock at its full rate: they change ten times a
+    // second at most, counted in frames, which a clock at rest still advances in real time.
+    settled = needleStill;
 }
 
 float KorvexNeedleVU::tipTravel (float fromValue, float toValue) const noexcept

@@ -128,7 +128,7 @@ private:
     bool cacheDirty = true;
     bool cachedPowerOn = true;
     bool shownPowerOn = true;
-    bool settled = false;   // the last frame found the needle still on its target and the legend unchanged
+    bool settled = false;   // the last frame found the needle still on its target
     float shownScale = 1.0f;   // physical pixels per logical pixel at the last paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvexNeedleVU)

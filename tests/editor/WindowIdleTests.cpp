@@ -13,6 +13,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <thread>
 
 namespace
 {
@@ -75,6 +79,89 @@ TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
         << "a repaint of an idle window must be painted within a few frames";
 
     window.removeFromDesktop();
+}
+
+// A window that paints a few times a second (the needle's legend with music playing and the
+// power off) keeps the vblank timer at the refresh rate only while it has something to paint.
+TEST (WindowIdle, AWindowPaintingTenTimesASecondLetsTheVBlankRestBetweenPaints)
+{
+    if (! korvex::test::haveXDisplay())
+        GTEST_SKIP() << "no X display: run under xvfb-run -a";
+
+    CountingComponent window;
+    window.setSize (300, 200);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    korvex::test::pumpMessages (500);
+
+    // The fewest wake-ups in one of three seconds of ten repaints each.
+    auto fewest = std::numeric_limits<double>::max();
+    int paintsInQuietest = 0;
+    for (int second = 0; second < 3; ++second)
+    {
+        const auto before = korvex::test::sleepsOf ("JUCE Timer");
+        const auto paintsBefore = window.paints;
+        for (int i = 0; i < 10; ++i)
+        {
+            window.repaint();
+            korvex::test::pumpMessages (100);
+        }
+        const auto wakeUps = (double) (korvex::test::sleepsOf ("JUCE Timer") - before);
+        if (wakeUps < fewest)
+        {
+            fewest = wakeUps;
+            paintsInQuietest = window.paints - paintsBefore;
+        }
+    }
+
+    // At the refresh rate the timer wakes at least twice a frame: some 300 times a second at the
+    // framework's 100 Hz for a test display that reports no rate, 120 at 60 Hz. Woken by each
+    // repaint, it ticks once to paint and then rests: about 30.
+    EXPECT_LT (fewest, 80.0);
+    EXPECT_GE (paintsInQuietest, 9) << "every repaint must still be painted";
+
+    window.removeFromDesktop();
+}
+
+// With the power off and music playing only the legend's figures change, ten times a second:
+// the window wakes about as rarely as at rest.
+TEST (WindowIdle, KorvexWindowWithThePowerOffAndMusicPlayingWakesTheProcessRarely)
+{
+    if (! korvex::test::haveXDisplay())
+        GTEST_SKIP() << "no X display: run under xvfb-run -a";
+
+    korvex::KorvexAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.parameterState.getParameter ("power")->setValueNotifyingHost (0.0f);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    // Blocks of music from a thread of the test's own (not the framework's timer thread): 94
+    // a second, with levels that never repeat, so the legend has new figures every period.
+    std::atomic<bool> playing { true };
+    std::thread audio ([&processor, &playing]
+    {
+        for (int block = 0; playing.load(); ++block)
+        {
+            const auto level = -30.0f + 0.01f * (float) (block % 2000);
+            processor.meterFeeds.publish ({ level, level - 1.0f, 0.0f, 0.0f });
+            std::this_thread::sleep_for (std::chrono::microseconds (10667));
+        }
+    });
+
+    const auto wakeUps = quietestSecond (4);
+    playing = false;
+    audio.join();
+
+    // As at rest (see below), plus a vblank tick for each of the legend's ten paints: about 90.
+    // With the clock and the vblank at full rate it is over 300.
+    EXPECT_LT (wakeUps, 140.0);
+
+    processor.releaseResources();
+    editor->removeFromDesktop();
+    processor.editorBeingDeleted (editor.get());
 }
 
 TEST (WindowIdle, KorvexWindowAtRestWakesTheProcessRarely)

@@ -10,6 +10,7 @@
 #include "RecordingPeer.h"
 
 #include <memory>
+#include <vector>
 
 using namespace korvex;
 using korvex::test::pumpMessages;
@@ -107,14 +108,24 @@ TEST (MeterLifecycle, TimedClockTicksSixtyTimesASecond)
 }
 
 // A window whose displays are all settled drops to the idle rate after half a second, and is
-// back at the full rate on the first frame that finds something moving.
+// back at the full rate on the first frame that finds something moving. At the idle rate each
+// tick advances the frames of the time that passed, so what counts frames keeps to real time.
 TEST (MeterLifecycle, TimedClockIdlesWhileEverythingIsSettledAndWakesOnMovement)
 {
+    // Frames of one tick arrive in one message callback; ticks are at least 16 ms apart.
     struct Display : DisplayClock::Client
     {
-        void advanceFrame() override { ++frames; }
+        void advanceFrame() override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            if (ticks.empty() || now - lastFrameMs > 5.0)
+                ticks.push_back (0);
+            ++ticks.back();
+            lastFrameMs = now;
+        }
         bool isSettled() const override { return settled; }
-        int frames = 0;
+        std::vector<int> ticks;   // frames per tick
+        double lastFrameMs = 0.0;
         bool settled = true;
     } display;
 
@@ -122,18 +133,23 @@ TEST (MeterLifecycle, TimedClockIdlesWhileEverythingIsSettledAndWakesOnMovement)
     clock.add (display);
     EXPECT_FALSE (clock.isIdle());
 
-    // Half a second at 60 and then 20 frames a second: about 30 + 10 in one second.
+    // Half a second at 60 ticks a second and then 20: about 30 + 10 in one second.
     pumpMessages (1000);
     EXPECT_TRUE (clock.isIdle());
-    EXPECT_LE (display.frames, 45);
+    EXPECT_LE (display.ticks.size(), 45u);
+    ASSERT_GE (display.ticks.size(), 2u);
+    // (Two ticks that a loaded machine delivers back to back count as one here.)
+    EXPECT_GE (display.ticks.back(), TimedDisplayClock::framesPerIdleTick);
+    EXPECT_EQ (display.ticks.back() % TimedDisplayClock::framesPerIdleTick, 0)
+        << "an idle tick should advance the frames of the 50 ms since the last";
 
     display.settled = false;
     pumpMessages (200);
     EXPECT_FALSE (clock.isIdle()) << "a moving display must bring the clock back to full rate";
 
-    const auto before = display.frames;
+    const auto before = display.ticks.size();
     pumpMessages (500);
-    EXPECT_GE (display.frames - before, 15) << "the clock stayed slow while a display moved";
+    EXPECT_GE (display.ticks.size() - before, 15u) << "the clock stayed slow while a display moved";
     clock.remove (display);
 }
 

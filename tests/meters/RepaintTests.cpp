@@ -58,6 +58,34 @@ TEST_F (NeedleRepaints, AtRestAsksForNothingAndAMovingNeedleForItsStrip)
     EXPECT_EQ (recorder.largestRequest(), whole);
 }
 
+// With the power off the needle rests while music still moves the legend's figures. The
+// figures change ten times a second on their own count of frames, so the needle reports itself
+// settled and lets the window's clock slow down to its idle rate.
+TEST_F (NeedleRepaints, WithThePowerOffMusicRepaintsOnlyTheLegendAndLetsTheClockRest)
+{
+    processor.parameterState.getParameter ("power")->setValueNotifyingHost (0.0f);
+    step (clock, 120);   // the dial relit and the needle back on its stop
+    recorder.clearRequests();
+
+    const auto legendTop = 246 - KorvexNeedleVU::legendStripHeight (246);
+    int framesNotSettled = 0;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        // A level that never repeats: every legend period has new figures.
+        const auto level = -30.0f + 0.1f * (float) frame;
+        processor.meterFeeds.publish ({ level, level, 0.0f, 0.0f });
+        framesNotSettled += clock.tick() ? 0 : 1;
+    }
+
+    EXPECT_EQ (framesNotSettled, 0) << "the legend's figures kept the clock at its full rate";
+    ASSERT_FALSE (recorder.requests().empty()) << "the legend stopped showing the music";
+    for (const auto& area : recorder.requests())
+        EXPECT_GE (area.getY(), legendTop) << "the power is off: only legend figures change";
+    // Two columns (IN and OUT) twenty times in two seconds.
+    EXPECT_LE (recorder.requests().size(), 2u * 20u);
+    EXPECT_GE (recorder.requests().size(), 2u * 19u);
+}
+
 TEST_F (NeedleRepaints, CreepingBySubPixelStepsAsksForAFewRepaintsNotOnePerFrame)
 {
     // A reduction fading out over a long release moves the needle by hundredths of a pixel per

@@ -53,18 +53,28 @@ struct CountingComponent : juce::Component
 
     int paints = 0;
 };
-} // namespace
 
-TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
+// A plain window on the display for the length of a test.
+struct PlainWindow : ::testing::Test
 {
-    if (! korvex::test::haveXDisplay())
-        GTEST_SKIP() << "no X display: run under xvfb-run -a";
+    void SetUp() override
+    {
+        if (! korvex::test::haveXDisplay())
+            GTEST_SKIP() << "no X display: run under xvfb-run -a";
+
+        window.setSize (300, 200);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    void TearDown() override { window.removeFromDesktop(); }
 
     CountingComponent window;
-    window.setSize (300, 200);
-    window.addToDesktop (0);
-    window.setVisible (true);
+};
+} // namespace
 
+TEST_F (PlainWindow, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
+{
     // A vblank timer at the refresh rate wakes the timer thread at least twice per frame.
     EXPECT_LT (quietestSecond (4), 20.0);
 
@@ -77,21 +87,12 @@ TEST (WindowIdle, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
     EXPECT_GT (window.paints, paintsBefore);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0)
         << "a repaint of an idle window must be painted within a few frames";
-
-    window.removeFromDesktop();
 }
 
 // A window that paints a few times a second (the needle's legend with music playing and the
 // power off) keeps the vblank timer at the refresh rate only while it has something to paint.
-TEST (WindowIdle, AWindowPaintingTenTimesASecondLetsTheVBlankRestBetweenPaints)
+TEST_F (PlainWindow, AWindowPaintingTenTimesASecondLetsTheVBlankRestBetweenPaints)
 {
-    if (! korvex::test::haveXDisplay())
-        GTEST_SKIP() << "no X display: run under xvfb-run -a";
-
-    CountingComponent window;
-    window.setSize (300, 200);
-    window.addToDesktop (0);
-    window.setVisible (true);
     korvex::test::pumpMessages (500);
 
     // The fewest wake-ups in one of three seconds of ten repaints each.
@@ -119,8 +120,6 @@ TEST (WindowIdle, AWindowPaintingTenTimesASecondLetsTheVBlankRestBetweenPaints)
     // repaint, it ticks once to paint and then rests: about 30.
     EXPECT_LT (fewest, 80.0);
     EXPECT_GE (paintsInQuietest, 9) << "every repaint must still be painted";
-
-    window.removeFromDesktop();
 }
 
 // With the power off and music playing only the legend's figures change, ten times a second:

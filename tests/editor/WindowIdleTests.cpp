@@ -15,23 +15,29 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <thread>
 
 namespace
 {
-// Timer-thread wake-ups per second over one second of the message loop running.
-double timerWakeUpsPerSecond()
+// Timer-thread wake-ups over one second of the message loop running, with `everyTenth` (if
+// given) called at the start of each tenth of it.
+double timerWakeUpsPerSecond (const std::function<void()>& everyTenth = {})
 {
     const auto before = korvex::test::sleepsOf ("JUCE Timer");
-    korvex::test::pumpMessages (1000);
+    for (int tenth = 0; tenth < 10; ++tenth)
+    {
+        if (everyTenth)
+            everyTenth();
+        korvex::test::pumpMessages (100);
+    }
     return (double) (korvex::test::sleepsOf ("JUCE Timer") - before);
 }
 
 // The fewest timer-thread wake-ups in one second, over up to `seconds` one-second windows after
-// `settleMilliseconds`: a window goes idle 3 s after its last paint (when the framework lets go
-// of its drawing buffer) and the display clock after half a second of settling, later on a busy
-// machine.
+// `settleMilliseconds`: a window's first paints and the display clock's half a second of
+// settling are over by then, even on a busy machine.
 constexpr int settleMilliseconds = 3000;
 
 double quietestSecond (int seconds)
@@ -71,6 +77,35 @@ struct PlainWindow : ::testing::Test
 
     CountingComponent window;
 };
+
+// Korvex's window on the display, its processor prepared as a host has it.
+struct WindowIdle : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (! korvex::test::haveXDisplay())
+            GTEST_SKIP() << "no X display: run under xvfb-run -a";
+
+        processor.prepareToPlay (48000.0, 512);
+        editor.reset (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        if (editor == nullptr)
+            return;
+
+        processor.releaseResources();
+        editor->removeFromDesktop();
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    korvex::KorvexAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
 } // namespace
 
 TEST_F (PlainWindow, AWindowWithNothingToPaintStopsWakingAndPaintsAtOnceWhenAsked)
@@ -100,14 +135,8 @@ TEST_F (PlainWindow, AWindowPaintingTenTimesASecondLetsTheVBlankRestBetweenPaint
     int paintsInQuietest = 0;
     for (int second = 0; second < 3; ++second)
     {
-        const auto before = korvex::test::sleepsOf ("JUCE Timer");
         const auto paintsBefore = window.paints;
-        for (int i = 0; i < 10; ++i)
-        {
-            window.repaint();
-            korvex::test::pumpMessages (100);
-        }
-        const auto wakeUps = (double) (korvex::test::sleepsOf ("JUCE Timer") - before);
+        const auto wakeUps = timerWakeUpsPerSecond ([this] { window.repaint(); });
         if (wakeUps < fewest)
         {
             fewest = wakeUps;
@@ -124,23 +153,14 @@ TEST_F (PlainWindow, AWindowPaintingTenTimesASecondLetsTheVBlankRestBetweenPaint
 
 // With the power off and music playing only the legend's figures change, ten times a second:
 // the window wakes about as rarely as at rest.
-TEST (WindowIdle, KorvexWindowWithThePowerOffAndMusicPlayingWakesTheProcessRarely)
+TEST_F (WindowIdle, KorvexWindowWithThePowerOffAndMusicPlayingWakesTheProcessRarely)
 {
-    if (! korvex::test::haveXDisplay())
-        GTEST_SKIP() << "no X display: run under xvfb-run -a";
-
-    korvex::KorvexAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
     processor.parameterState.getParameter ("power")->setValueNotifyingHost (0.0f);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
 
     // Blocks of music from a thread of the test's own (not the framework's timer thread): 94
     // a second, with levels that never repeat, so the legend has new figures every period.
     std::atomic<bool> playing { true };
-    std::thread audio ([&processor, &playing]
+    std::thread audio ([this, &playing]
     {
         for (int block = 0; playing.load(); ++block)
         {
@@ -157,33 +177,15 @@ TEST (WindowIdle, KorvexWindowWithThePowerOffAndMusicPlayingWakesTheProcessRarel
     // As at rest (see below), plus a vblank tick for each of the legend's ten paints: about 90.
     // With the clock and the vblank at full rate it is over 300.
     EXPECT_LT (wakeUps, 140.0);
-
-    processor.releaseResources();
-    editor->removeFromDesktop();
-    processor.editorBeingDeleted (editor.get());
 }
 
-TEST (WindowIdle, KorvexWindowAtRestWakesTheProcessRarely)
+TEST_F (WindowIdle, KorvexWindowAtRestWakesTheProcessRarely)
 {
-    if (! korvex::test::haveXDisplay())
-        GTEST_SKIP() << "no X display: run under xvfb-run -a";
-
-    korvex::KorvexAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
     // Silence: the needle rests, the THD displays are dark, nothing else moves.
     const auto atRest = quietestSecond (4);
 
-    // 20 display frames a second, each a wake-up to post the frame and one to learn it ran, and
+    // 20 display ticks a second, each a wake-up to post the tick and one to learn it ran, and
     // the framework's own slow timers: 50 to 75. At full rate (60 frames, plus a vblank timer at
     // the refresh rate) it is over 200.
     EXPECT_LT (atRest, 100.0);
-
-    processor.releaseResources();
-    editor->removeFromDesktop();
-    processor.editorBeingDeleted (editor.get());
 }

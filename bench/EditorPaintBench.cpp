@@ -219,7 +219,7 @@ void editorFrame (benchmark::State& state)
 // clock ticks, and the areas asked for are painted the way the Linux window paints them.
 struct HostedWindow
 {
-    explicit HostedWindow (float scale) : screen (*window, scale)
+    HostedWindow (float scale, test::ScreenWindow::Scaling scaling) : screen (*window, scale, scaling)
     {
         screen.repaint();
         screen.paintRequests();
@@ -229,9 +229,9 @@ struct HostedWindow
     test::ScreenWindow screen;
 };
 
-std::map<int, std::unique_ptr<HostedWindow>>& hostedWindows()
+std::map<std::pair<int, test::ScreenWindow::Scaling>, std::unique_ptr<HostedWindow>>& hostedWindows()
 {
-    static std::map<int, std::unique_ptr<HostedWindow>> windows;
+    static std::map<std::pair<int, test::ScreenWindow::Scaling>, std::unique_ptr<HostedWindow>> windows;
     return windows;
 }
 
@@ -262,13 +262,13 @@ struct MusicPlayer
     return hosted.screen.paintRequests();
 }
 
-void musicFrame (benchmark::State& state)
+void playMusicFrames (benchmark::State& state, test::ScreenWindow::Scaling scaling)
 {
     static MusicPlayer player;
-    auto& hosted = hostedWindows()[(int) state.range (0)];
+    auto& hosted = hostedWindows()[{ (int) state.range (0), scaling }];
     if (hosted == nullptr)
     {
-        hosted = std::make_unique<HostedWindow> ((float) state.range (0));
+        hosted = std::make_unique<HostedWindow> ((float) state.range (0), scaling);
         for (int i = 0; i < 120; ++i)
         {
             player.playOneFrame();
@@ -288,6 +288,19 @@ void musicFrame (benchmark::State& state)
     }
     state.counters["pixels/frame"] = benchmark::Counter (pixels / (double) std::max<benchmark::IterationCount> (state.iterations(), 1));
     state.SetLabel ("scale " + std::to_string (state.range (0)));
+}
+
+// The scale as a standalone window has it: the desktop's.
+void musicFrame (benchmark::State& state)
+{
+    playMusicFrames (state, test::ScreenWindow::Scaling::display);
+}
+
+// The scale as a VST3 host gives it on Linux: the wrapper scales the editor with a transform and
+// paints itself black under it.
+void musicFrameVst3 (benchmark::State& state)
+{
+    playMusicFrames (state, test::ScreenWindow::Scaling::hostTransform);
 }
 
 // One display repainted alone, as it does on each of its steps while music plays: `framesPerStep`
@@ -338,6 +351,8 @@ BENCHMARK (musicFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 // The same 240 frames of the clip on every run when filtered to alone (musicFrames240/1/): the
 // instruction count per frame under callgrind compares two builds frame for frame.
 BENCHMARK (musicFrame)->Name ("musicFrames240")->Arg (1)->Arg (2)->Iterations (240)->Unit (benchmark::kMicrosecond);
+BENCHMARK (musicFrameVst3)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (musicFrameVst3)->Name ("musicFramesVst3_240")->Arg (2)->Iterations (240)->Unit (benchmark::kMicrosecond);
 BENCHMARK (needleVu)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (thdMeter)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (thdScope)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // The window as a screen shows it: frames that paint only what the displays asked for add up to
 // the same picture as painting the whole window, and a display painted alone shows the panel
-// around it, at the display scales producers use.
+// around it, at the display scales producers use, whether the scale is the desktop's (a
+// standalone window) or the host's transform of the editor (a VST3 window).
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
@@ -50,10 +51,13 @@ std::string whereTheyDiffer (const juce::Image& a, const juce::Image& b)
            + std::to_string (worst);
 }
 
-class FramePaint : public ::testing::TestWithParam<float>
+using Scaling = test::ScreenWindow::Scaling;
+
+class FramePaint : public ::testing::TestWithParam<std::tuple<float, Scaling>>
 {
 protected:
-    float scale() const { return GetParam(); }
+    float scale() const { return std::get<0> (GetParam()); }
+    Scaling scaling() const { return std::get<1> (GetParam()); }
 
     // At a scale like 1.5 the displays sit on half physical pixels and their pictures are
     // resampled; a part painted alone may round a channel by a step or two against the whole
@@ -101,7 +105,7 @@ protected:
 // did not ask for, or painted differently in a part than in the whole, stays on the screen.
 TEST_P (FramePaint, FramesPaintedThroughTheirRequestsAddUpToTheWholeWindow)
 {
-    test::ScreenWindow window (*editor, scale());
+    test::ScreenWindow window (*editor, scale(), scaling());
     window.screen = window.wholeWindow();
     window.paintRequests(); // what opening the window asked for is on the screen already
 
@@ -128,7 +132,7 @@ TEST_P (FramePaint, DisplaysPaintedAloneShowThePanelAroundThem)
     for (int i = 0; i < 30; ++i)
         frame (0.8f);
 
-    test::ScreenWindow window (*editor, scale());
+    test::ScreenWindow window (*editor, scale(), scaling());
     const auto whole = window.wholeWindow();
 
     for (const auto* id : { "vuMeter", "thdMeter", "thdScope" })
@@ -151,5 +155,121 @@ TEST_P (FramePaint, DisplaysPaintedAloneShowThePanelAroundThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, FramePaint, ::testing::Values (1.0f, 1.5f, 2.0f),
-                          [] (const auto& scaleInfo) { return "scale" + std::to_string (juce::roundToInt (scaleInfo.param * 100.0f)); });
+// The window is opaque, so neither the Linux window nor the host's wrapper paints under it: every
+// physical pixel must come out the same whatever the screen held there before, at the edges of
+// the window and of each display as much as inside them.
+TEST_P (FramePaint, EveryPixelIsPaintedWhateverTheScreenHeld)
+{
+    for (int i = 0; i < 30; ++i)
+        frame (0.8f);
+
+    test::ScreenWindow window (*editor, scale(), scaling());
+    const auto overMagenta = window.only (editor->getLocalBounds(), juce::Colours::magenta);
+    const auto overGreen = window.only (editor->getLocalBounds(), juce::Colours::green);
+    EXPECT_EQ (differing (overMagenta, overGreen, overMagenta.getBounds()), 0)
+        << whereTheyDiffer (overMagenta, overGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, FramePaint,
+                          ::testing::Combine (::testing::Values (1.0f, 1.25f, 1.5f, 2.0f),
+                                              ::testing::Values (Scaling::display, Scaling::hostTransform)),
+                          [] (const auto& scaleInfo)
+                          {
+                              return "scale" + std::to_string (juce::roundToInt (std::get<0> (scaleInfo.param) * 100.0f))
+                                     + (std::get<1> (scaleInfo.param) == Scaling::display ? "_display" : "_hostTransform");
+                          });
+
+namespace
+{
+// A component that fills itself with one colour, counts its paints and tells whether any of them
+// could reach into `watched`.
+struct Filler : juce::Component
+{
+    explicit Filler (juce::Colour c) : colour (c) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        reachedWatched = reachedWatched || g.clipRegionIntersects (watched);
+        g.fillAll (colour);
+    }
+
+    juce::Colour colour;
+    juce::Rectangle<int> watched;
+    int paints = 0;
+    bool reachedWatched = false;
+};
+} // namespace
+
+// A VST3 host's wrapper fills itself black under an editor it scales with a transform. Where the
+// opaque editor covers whole pixels, the wrapper must not paint: before, a transformed child was
+// never taken out of its parent's clip, and the wrapper filled every repaint under the editor
+// first. Where the editor only partly covers a pixel (its edges at 1.25), the wrapper still paints,
+// so the picture is exactly what it was when the wrapper painted everywhere.
+TEST (HostWrapper, PaintsOnlyThePixelsItsScaledOpaqueEditorDoesNotCover)
+{
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<int> editor;
+        juce::Point<int> wrapperSize;
+    };
+    const Case cases[] = {
+        { 1.0f, { 0, 0, 1100, 630 }, { 1100, 630 } },     { 1.25f, { 0, 0, 1100, 630 }, { 1375, 788 } },
+        { 1.5f, { 0, 0, 1100, 630 }, { 1650, 945 } },     { 2.0f, { 0, 0, 1100, 630 }, { 2200, 1260 } },
+        { 1.25f, { 3, 5, 101, 37 }, { 140, 60 } },        { 2.0f, { 3, 5, 101, 37 }, { 220, 100 } },
+        { 1.5f, { 3, 5, 101, 37 }, { 170, 70 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("scale " + std::to_string (c.scale) + ", editor " + c.editor.toString().toStdString());
+        // The physical pixels wholly inside the scaled editor.
+        const auto area = c.editor.toFloat().transformedBy (juce::AffineTransform::scale (c.scale));
+        const auto inside = juce::Rectangle<int>::leftTopRightBottom (
+            (int) std::ceil (area.getX()), (int) std::ceil (area.getY()), (int) std::floor (area.getRight()),
+            (int) std::floor (area.getBottom()));
+
+        struct Painted
+        {
+            juce::Image image;
+            int wrapperPaints;
+            bool wrapperReachedInside;
+        };
+        const auto paint = [&] (bool editorOpaque)
+        {
+            Filler wrapper (juce::Colours::black), editor (juce::Colours::orange);
+            wrapper.setOpaque (true);
+            wrapper.watched = inside;
+            editor.setOpaque (editorOpaque);
+            wrapper.setSize (c.wrapperSize.x, c.wrapperSize.y);
+            editor.setBounds (c.editor);
+            editor.setTransform (juce::AffineTransform::scale (c.scale));
+            wrapper.addAndMakeVisible (editor);
+
+            juce::Image image (juce::Image::ARGB, c.wrapperSize.x, c.wrapperSize.y, true);
+            image.clear (image.getBounds(), juce::Colours::magenta);
+            {
+                juce::Graphics g (image);
+                wrapper.paintEntireComponent (g, true);
+            }
+            wrapper.removeAllChildren();
+            return Painted { image, wrapper.paints, wrapper.reachedWatched };
+        };
+
+        const auto opaque = paint (true);
+        const auto everywhere = paint (false);
+
+        // The same pixels as with the wrapper painting everywhere under a see-through editor.
+        EXPECT_EQ (differing (opaque.image, everywhere.image, opaque.image.getBounds()), 0)
+            << whereTheyDiffer (opaque.image, everywhere.image);
+        EXPECT_TRUE (everywhere.wrapperReachedInside);
+        EXPECT_FALSE (opaque.wrapperReachedInside);
+
+        // An editor covering the whole wrapper leaves it nothing to paint.
+        if (inside == juce::Rectangle<int> (c.wrapperSize.x, c.wrapperSize.y))
+        {
+            EXPECT_EQ (opaque.wrapperPaints, 0);
+        }
+    }
+}

@@ -27,11 +27,29 @@ void KorvexThdMeter::stateChanged (float previousThd, bool powerChanged)
         return;
     }
 
-    // The fill's colour follows the activity, so everything from the left edge to the further
-    // of the old and new extents changes, and the figures; the rest of the pill stays.
+    // The fill's colour follows the activity, so in the bar's rows everything from the left edge
+    // to the further of the old and new extents changes. Above and below the bar only the dots
+    // between the old and new last lit ones change, and then the figures; the rest stays.
+    const auto l = layout();
+    const auto band = barBand (l);
     const auto right = juce::jmax (litExtent (previousThd), litExtent (smoothedThd));
-    repaint (juce::Rectangle<float> (0.0f, 0.0f, right + 4.0f, (float) getHeight()).getSmallestIntegerContainer());
-    repaint (layout().valueArea.expanded (2));
+    repaint (juce::Rectangle<float> (0.0f, (float) band.getY(), right + 4.0f, (float) band.getHeight())
+                 .getSmallestIntegerContainer());
+
+    const auto from = litBoundary (l, litDotsFor (previousThd, true, segmentCount));
+    const auto to = litBoundary (l, litDotsFor (smoothedThd, true, segmentCount));
+    if (from != to)
+        repaint (juce::Rectangle<int>::leftTopRightBottom (juce::jmin (from, to), 0, juce::jmax (from, to), getHeight()));
+
+    repaint (l.valueArea.expanded (2));
+}
+
+int KorvexThdMeter::litBoundary (const Layout& l, int lit) const noexcept
+{
+    // In the gap after the last lit dot: the lit picture left of it, the unlit one right of it.
+    return lit <= 0 ? 0
+         : lit >= segmentCount ? getWidth()
+                               : (int) std::ceil (dotBounds (l, lit - 1).getRight() + 0.5f);
 }
 
 juce::Colour KorvexThdMeter::currentLedColour() const noexcept
@@ -220,11 +238,7 @@ void KorvexThdMeter::paint (juce::Graphics& g)
     const auto scale = korvex::physicalScale (g);
     const auto ledColour = currentLedColour();
 
-    // Lit dots left of a boundary in the gap after the last lit one, unlit dots right of it.
-    const auto lit = litDotsFor (smoothedThd, powerOn, segmentCount);
-    const auto boundary = lit <= 0 ? 0
-                        : lit >= segmentCount ? getWidth()
-                                              : (int) std::ceil (dotBounds (l, lit - 1).getRight() + 0.5f);
+    const auto boundary = litBoundary (l, litDotsFor (smoothedThd, powerOn, segmentCount));
     const auto paintSides = [&] (Layer litSide, Layer unlitSide)
     {
         if (boundary > 0)

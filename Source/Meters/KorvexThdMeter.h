@@ -40,6 +40,8 @@ private:
     void stateChanged (float previousThd, bool powerChanged) override;
     // Right edge of what an activity lights: the bar's fill and the lit dots.
     float litExtent (float thd) const noexcept;
+    // Where the picture of the meter with its dots lit gives way to the unlit one, `lit` dots lit.
+    int litBoundary (const Layout&, int lit) const noexcept;
     static juce::Rectangle<float> dotBounds (const Layout&, int index) noexcept;
 
     // The meter's unchanging parts, in the order they are painted: the pill and the bar's track;

@@ -131,3 +131,52 @@ TEST (Repaints, ThdMeterAsksForNothingAtRestAndOnlyForTheLitPartWhileActivityIsL
     ASSERT_FALSE (recorder.requests().empty());
     EXPECT_LT (recorder.largestRequest(), 662 * 52 / 3);
 }
+
+// What a step of the THD meter asks to have painted again covers every pixel the step changed,
+// as the activity rises and falls through the dots: the bar's rows up to the fill's end, the dots
+// between the old and the new last lit one, and the figure.
+TEST (Repaints, ThdMeterRequestsCoverEveryPixelAStepChanges)
+{
+    korvex::MeterFeeds feeds;
+    std::atomic<float> power { 1.0f };
+    DisplayClock clock;
+    KorvexThdMeter meter (&feeds, &power, clock);
+    test::TestWindow recorder (meter, 662, 52);
+    const auto render = [&meter]
+    {
+        juce::Image image (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
+        juce::Graphics g (image);
+        meter.paint (g);
+        return image;
+    };
+
+    const float activities[] { 0.35f, 0.05f, 0.9f, 0.0f, 0.6f };
+    int stepsThatChanged = 0;
+    for (const auto activity : activities)
+        for (int s = 0; s < 12; ++s)
+        {
+            feeds.publish ({ -10.0f, -10.0f, 0.0f, activity });
+            const auto before = render();
+            recorder.clearRequests();
+            step (clock, ThdDisplay::framesPerStep);
+            const auto after = render();
+
+            juce::RectangleList<int> asked;
+            for (const auto& area : recorder.requests())
+                asked.add (area);
+
+            bool changed = false;
+            for (int y = 0; y < before.getHeight(); ++y)
+                for (int x = 0; x < before.getWidth(); ++x)
+                    if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    {
+                        changed = true;
+                        ASSERT_TRUE (asked.containsPoint ({ x, y }))
+                            << "pixel " << x << "," << y << " changed but was not asked for (activity " << activity
+                            << ", step " << s << ")";
+                    }
+            stepsThatChanged += changed ? 1 : 0;
+        }
+
+    EXPECT_GE (stepsThatChanged, 30) << "the meter hardly moved, so the check saw little";
+}

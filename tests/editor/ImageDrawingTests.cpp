@@ -156,3 +156,82 @@ TEST (ImageDrawing, PicturesAtWholePixelsBlendExactlyUnderEveryClip)
                                          << ", opacity " << opacity << ": first " << first;
                 }
 }
+
+// Filling with a gradient. Where a gradient has only opaque colours the renderer writes fully
+// covered pixels instead of blending them; a pixel must still come out as the gradient's colour
+// there blended over the one below (its own colour when opaque, the canvas showing through when
+// not), in the window's pixel format and in RGB, whatever the gradient's kind, stops and opacity.
+TEST (GradientFills, FullyCoveredPixelsAreTheGradientBlendedOverTheCanvas)
+{
+    struct GradientCase
+    {
+        const char* name;
+        juce::ColourGradient gradient;
+        float opacity;
+    };
+    const auto threeStops = []
+    {
+        juce::ColourGradient g (juce::Colours::cyan, 4.0f, 0.0f, juce::Colours::red, 60.0f, 0.0f, false);
+        g.addColour (0.3, juce::Colours::yellow);
+        return g;
+    }();
+    const auto oneTranslucentStop = []
+    {
+        juce::ColourGradient g (juce::Colours::cyan, 4.0f, 0.0f, juce::Colours::red, 60.0f, 0.0f, false);
+        g.addColour (0.5, juce::Colours::green.withAlpha (0.6f));
+        return g;
+    }();
+    const GradientCase cases[] = {
+        { "opaque, horizontal", { juce::Colours::cyan, 8.0f, 5.0f, juce::Colours::red, 50.0f, 5.0f, false }, 1.0f },
+        { "opaque, vertical", { juce::Colours::navy, 0.0f, 3.0f, juce::Colours::orange, 0.0f, 35.0f, false }, 1.0f },
+        { "opaque, diagonal", { juce::Colours::white, 2.0f, 2.0f, juce::Colours::darkgreen, 58.0f, 33.0f, false }, 1.0f },
+        { "opaque, radial", { juce::Colours::gold, 30.0f, 20.0f, juce::Colours::purple, 52.0f, 20.0f, true }, 1.0f },
+        { "opaque, three stops", threeStops, 1.0f },
+        { "one translucent stop", oneTranslucentStop, 1.0f },
+        { "translucent", { juce::Colour (0x80ff2040), 8.0f, 5.0f, juce::Colour (0x4020ff80), 50.0f, 5.0f, false }, 1.0f },
+        { "opaque, drawn at half opacity", { juce::Colours::cyan, 8.0f, 5.0f, juce::Colours::red, 50.0f, 5.0f, false }, 0.5f },
+    };
+    // Whole-pixel areas, so every pixel inside is fully covered: reaching past both ends of the
+    // gradient, and the whole canvas.
+    const juce::Rectangle<int> areas[] = { { 0, 0, canvasWidth, canvasHeight }, { 3, 7, 41, 19 }, { 50, 1, 14, 38 } };
+
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+            for (const auto& area : areas)
+            {
+                SCOPED_TRACE (std::string (c.name) + (format == juce::Image::ARGB ? ", ARGB" : ", RGB") + ", area "
+                              + area.toString().toStdString());
+                const auto fill = [&] (juce::Image& target)
+                {
+                    juce::Graphics g (target);
+                    g.setGradientFill (c.gradient);
+                    g.setOpacity (c.opacity);
+                    g.fillRect (area);
+                };
+
+                // The gradient's own pixels: drawn over nothing, a blend leaves just them.
+                juce::Image alone (juce::Image::ARGB, canvasWidth, canvasHeight, true);
+                fill (alone);
+
+                const auto below = canvas().convertedToFormat (format);
+                auto painted = below.createCopy();
+                fill (painted);
+
+                int wrong = 0;
+                for (int y = 0; y < canvasHeight && wrong == 0; ++y)
+                    for (int x = 0; x < canvasWidth; ++x)
+                    {
+                        auto expected = pixelOf (below, x, y);
+                        if (area.contains (x, y))
+                            expected.blend (pixelOf (alone, x, y));
+                        const auto got = pixelOf (painted, x, y);
+                        if (got.getNativeARGB() != expected.getNativeARGB())
+                        {
+                            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got.getNativeARGB()
+                                          << " where the blend gives " << expected.getNativeARGB();
+                            ++wrong;
+                            break;
+                        }
+                    }
+            }
+}

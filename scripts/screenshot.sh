@@ -4,7 +4,8 @@
 # clip through it in real time so the meters move, and reads the window back from the screen.
 # Usage: scripts/screenshot.sh [out.png]   (default docs/korvex-window.png)
 # Environment: KORVEX_BUILD_DIR (default build), KORVEX_SCREENSHOT_SECONDS (clip time played
-# before the capture, default 4), KORVEX_SCREENSHOT_CLIP (another audio file to play).
+# before the capture, default 4), KORVEX_SCREENSHOT_CLIP (another audio file to play),
+# KORVEX_SCREENSHOT_SCALE (the host's content scale, e.g. 1.25 or 2; default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,5 +20,5 @@ fi
 cmake --build "$BUILD_DIR" --target korvex_tests_host --parallel "${KORVEX_JOBS:-$(nproc)}"
 
 KORVEX_README_SCREENSHOT="$(realpath -m "$OUT")" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "-screen 0 2560x1600x24" \
   "$BUILD_DIR/tests/host/korvex_tests_host_artefacts/${KORVEX_BUILD_TYPE:-Release}/korvex_tests_host" --gtest_filter=HostEditor.Vst3ReadmeScreenshot

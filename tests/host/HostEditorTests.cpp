@@ -233,6 +233,12 @@ TEST_F (HostEditor, Vst3ReadmeScreenshot)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
+    // The host's content scale, as on a HiDPI screen: the plug-in draws at that many physical
+    // pixels per logical one.
+    const auto scaleSetting = juce::String (std::getenv ("KORVEX_SCREENSHOT_SCALE")).getFloatValue();
+    const auto scale = scaleSetting > 0.0f ? scaleSetting : 1.0f;
+    if (scale != 1.0f)
+        editor->setScaleFactor (scale);
     show (*editor);
 
     const auto seconds = juce::String (std::getenv ("KORVEX_SCREENSHOT_SECONDS")).getDoubleValue();
@@ -253,8 +259,8 @@ TEST_F (HostEditor, Vst3ReadmeScreenshot)
 
     const auto image = captureWindow (nativeWindowOf (*editor));
     ASSERT_TRUE (image.isValid());
-    EXPECT_EQ (image.getWidth(), editorWidth);
-    EXPECT_EQ (image.getHeight(), editorHeight);
+    EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) editorWidth * scale));
+    EXPECT_EQ (image.getHeight(), juce::roundToInt ((float) editorHeight * scale));
     const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (target)));
     ASSERT_TRUE (savePng (image, out)) << out.getFullPathName();
     EXPECT_GT (luminanceDeviation (image), 20.0);

@@ -112,14 +112,19 @@ TEST_F (NeedleRepaints, CreepingBySubPixelStepsAsksForAFewRepaintsNotOnePerFrame
     EXPECT_NEAR (test::readingOf (needle), 0.219, 0.005);   // the reading is not held back
 }
 
-TEST (Repaints, ThdMeterAsksForNothingAtRestAndOnlyForTheLitPartWhileActivityIsLow)
+// A THD meter at the editor's size, powered, in a window that records what it asks to have
+// repainted.
+struct ThdRepaints : ::testing::Test
 {
     korvex::MeterFeeds feeds;
     std::atomic<float> power { 1.0f };
     DisplayClock clock;
-    KorvexThdMeter meter (&feeds, &power, clock);
-    test::TestWindow recorder (meter, 662, 52);
+    KorvexThdMeter meter { &feeds, &power, clock };
+    test::TestWindow recorder { meter, 662, 52 };
+};
 
+TEST_F (ThdRepaints, AsksForNothingAtRestAndOnlyForTheLitPartWhileActivityIsLow)
+{
     step (clock, 2 * ThdDisplay::framesPerStep);
     recorder.clearRequests();
     step (clock, 30 * ThdDisplay::framesPerStep);
@@ -135,14 +140,9 @@ TEST (Repaints, ThdMeterAsksForNothingAtRestAndOnlyForTheLitPartWhileActivityIsL
 // What a step of the THD meter asks to have painted again covers every pixel the step changed,
 // as the activity rises and falls through the dots: the bar's rows up to the fill's end, the dots
 // between the old and the new last lit one, and the figure.
-TEST (Repaints, ThdMeterRequestsCoverEveryPixelAStepChanges)
+TEST_F (ThdRepaints, RequestsCoverEveryPixelAStepChanges)
 {
-    korvex::MeterFeeds feeds;
-    std::atomic<float> power { 1.0f };
-    DisplayClock clock;
-    KorvexThdMeter meter (&feeds, &power, clock);
-    test::TestWindow recorder (meter, 662, 52);
-    const auto render = [&meter]
+    const auto render = [this]
     {
         juce::Image image (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
         juce::Graphics g (image);

@@ -42,13 +42,7 @@ protected:
     // Where the needle stands, as a screen reader reads it.
     float needleDb() { return (float) test::readingOf (meter); }
 
-    static juce::Image render (KorvexNeedleVU& m)
-    {
-        juce::Image image (juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
-        juce::Graphics g (image);
-        m.paint (g);
-        return image;
-    }
+    static juce::Image render (KorvexNeedleVU& m) { return test::paintedAlone (m); }
 
     juce::Image render() { return render (meter); }
 
@@ -447,20 +441,10 @@ TEST_F (NeedleVU, RepaintRequestsCoverEveryPixelAFrameChanges)
             tick (1);
             const auto after = render();
 
-            juce::RectangleList<int> asked;
-            for (const auto& area : window.requests())
-                asked.add (area);
-
-            for (int y = 0; y < before.getHeight(); ++y)
-                for (int x = 0; x < before.getWidth(); ++x)
-                {
-                    if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
-                    {
-                        ASSERT_TRUE (asked.containsPoint ({ x, y }))
-                            << "pixel " << x << "," << y << " changed but was not asked for (target " << target
-                            << " dB, frame " << frame << ")";
-                    }
-                }
+            const auto missed = test::changedOutside (before, after, window.requests());
+            ASSERT_FALSE (missed.has_value())
+                << "pixel " << missed->toString() << " changed but was not asked for (target " << target
+                << " dB, frame " << frame << ")";
 
             ++framesChecked;
         }

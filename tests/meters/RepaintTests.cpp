@@ -4,6 +4,7 @@
 
 #include "Meters/KorvexNeedleVU.h"
 #include "Meters/KorvexThdMeter.h"
+#include "PixelsAndBlocks.h"
 #include "Processor/KorvexAudioProcessor.h"
 #include "TestWindow.h"
 
@@ -142,13 +143,6 @@ TEST_F (ThdRepaints, AsksForNothingAtRestAndOnlyForTheLitPartWhileActivityIsLow)
 // between the old and the new last lit one, and the figure.
 TEST_F (ThdRepaints, RequestsCoverEveryPixelAStepChanges)
 {
-    const auto render = [this]
-    {
-        juce::Image image (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
-        juce::Graphics g (image);
-        meter.paint (g);
-        return image;
-    };
 
     const float activities[] { 0.35f, 0.05f, 0.9f, 0.0f, 0.6f };
     int stepsThatChanged = 0;
@@ -156,26 +150,16 @@ TEST_F (ThdRepaints, RequestsCoverEveryPixelAStepChanges)
         for (int s = 0; s < 12; ++s)
         {
             feeds.publish ({ -10.0f, -10.0f, 0.0f, activity });
-            const auto before = render();
+            const auto before = test::paintedAlone (meter);
             recorder.clearRequests();
             step (clock, ThdDisplay::framesPerStep);
-            const auto after = render();
+            const auto after = test::paintedAlone (meter);
 
-            juce::RectangleList<int> asked;
-            for (const auto& area : recorder.requests())
-                asked.add (area);
-
-            bool changed = false;
-            for (int y = 0; y < before.getHeight(); ++y)
-                for (int x = 0; x < before.getWidth(); ++x)
-                    if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
-                    {
-                        changed = true;
-                        ASSERT_TRUE (asked.containsPoint ({ x, y }))
-                            << "pixel " << x << "," << y << " changed but was not asked for (activity " << activity
-                            << ", step " << s << ")";
-                    }
-            stepsThatChanged += changed ? 1 : 0;
+            const auto missed = test::changedOutside (before, after, recorder.requests());
+            ASSERT_FALSE (missed.has_value())
+                << "pixel " << missed->toString() << " changed but was not asked for (activity " << activity
+                << ", step " << s << ")";
+            stepsThatChanged += test::samePixels (before, after) ? 0 : 1;
         }
 
     EXPECT_GE (stepsThatChanged, 30) << "the meter hardly moved, so the check saw little";

@@ -31,14 +31,6 @@ void stepDisplays (DisplayClock& clock, int steps = 1)
         clock.tick();
 }
 
-juce::Image renderDisplay (juce::Component& display)
-{
-    juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true);
-    juce::Graphics g (image);
-    display.paint (g);
-    return image;
-}
-
 // Meter and scope share the smoothing and the repaint rule; every case below runs on both.
 template <typename Display>
 class ThdSmoothingTest : public ::testing::Test
@@ -181,15 +173,15 @@ TYPED_TEST (ThdSmoothingTest, MissingSourcesReadAsSilentAndPowered)
     EXPECT_EQ (test::readingOf (orphan), 0.0);
 
     // Painted as the display with its power on and a silent feed.
-    EXPECT_TRUE (test::samePixels (renderDisplay (orphan), renderDisplay (this->display)));
+    EXPECT_TRUE (test::samePixels (test::paintedAlone (orphan), test::paintedAlone (this->display)));
     this->power = 0.0f;
     this->tick();
-    EXPECT_FALSE (test::samePixels (renderDisplay (orphan), renderDisplay (this->display)));
+    EXPECT_FALSE (test::samePixels (test::paintedAlone (orphan), test::paintedAlone (this->display)));
 }
 
 juce::Image renderMeter (KorvexThdMeter& meter)
 {
-    return renderDisplay (meter);
+    return test::paintedAlone (meter);
 }
 
 // Brightest channel as it shows over black (the pixel is premultiplied by its alpha).

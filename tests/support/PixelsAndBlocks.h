@@ -3,6 +3,8 @@
 #include "Processor/KorvexAudioProcessor.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 // Helpers that tests of several subsystems share.
 namespace korvex::test
@@ -19,6 +21,33 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
                 return false;
 
     return true;
+}
+
+// What a component paints itself (its paint() alone, without children), on a cleared ARGB
+// image of its size.
+inline juce::Image paintedAlone (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    component.paint (g);
+    return image;
+}
+
+// The first pixel, row by row, that differs between two pictures of the same size and lies
+// outside every one of `asked`: a change a component made without asking for it to be painted.
+inline std::optional<juce::Point<int>> changedOutside (const juce::Image& before, const juce::Image& after,
+                                                       const std::vector<juce::Rectangle<int>>& asked)
+{
+    juce::RectangleList<int> region;
+    for (const auto& area : asked)
+        region.add (area);
+
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y) && ! region.containsPoint ({ x, y }))
+                return juce::Point<int> { x, y };
+
+    return std::nullopt;
 }
 
 // Plays one block of a sine of the given peak amplitude on every channel of `buffer` through the

@@ -235,3 +235,107 @@ TEST (GradientFills, FullyCoveredPixelsAreTheGradientBlendedOverTheCanvas)
                     }
             }
 }
+
+// Rows blended onto a packed ARGB image, which the renderer does four pixels at a time: every
+// pixel must be exactly what PixelARGB::blend gives, whatever the row's length and where it
+// starts (so whole groups, tails and rows shorter than a group all occur), over a canvas of
+// translucent and opaque pixels alike, for a solid colour and for a picture at full and reduced
+// opacity.
+TEST (RowBlends, EveryPixelIsTheScalarBlendWhateverTheRowsLengthAndStart)
+{
+    juce::Random random (20261213);
+    const auto anyPixel = [&random] (bool opaque)
+    {
+        const auto a = opaque ? 255 : random.nextInt (256);
+        // Premultiplied, as the renderer keeps them, except now and then a channel above the
+        // alpha, which the blend must clamp the same way.
+        const auto channel = [&] { return random.nextInt (10) == 0 ? random.nextInt (256) : random.nextInt (a + 1); };
+        juce::PixelARGB p;
+        p.setARGB ((juce::uint8) a, (juce::uint8) channel(), (juce::uint8) channel(), (juce::uint8) channel());
+        return p;
+    };
+    const auto filled = [&] (bool opaque)
+    {
+        juce::Image image (juce::Image::ARGB, canvasWidth, canvasHeight, false);
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < canvasHeight; ++y)
+            for (int x = 0; x < canvasWidth; ++x)
+                *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)) = anyPixel (opaque);
+        return image;
+    };
+    const auto hex = [] (juce::PixelARGB p) { return juce::String::toHexString ((int) p.getNativeARGB()).toStdString(); };
+
+    for (const auto opaqueCanvas : { false, true })
+    {
+        const auto below = filled (opaqueCanvas);
+        const auto source = filled (false);
+
+        // One row per length from 1 to 13, each starting at a different x.
+        for (int width = 1; width <= 13; ++width)
+        {
+            const juce::Rectangle<int> row (1 + (width * 5) % 7, width * 2, width, 2);
+
+            for (const auto alpha : { 1, 26, 128, 217, 254 })
+            {
+                auto painted = below.createCopy();
+                const auto colour = juce::Colour (anyPixel (false).getNativeARGB()).withAlpha ((juce::uint8) alpha);
+                {
+                    juce::Graphics g (painted);
+                    g.setColour (colour);
+                    g.fillRect (row);
+                }
+                for (int y = row.getY(); y < row.getBottom(); ++y)
+                    for (int x = row.getX() - 1; x <= row.getRight(); ++x)
+                    {
+                        auto expected = pixelOf (below, x, y);
+                        if (row.contains (x, y))
+                            expected.blend (colour.getPixelARGB());
+                        ASSERT_EQ (hex (pixelOf (painted, x, y)), hex (expected))
+                            << "colour " << hex (colour.getPixelARGB()) << ", row of " << width << " from x " << row.getX()
+                            << ", pixel " << x << (opaqueCanvas ? ", opaque canvas" : ", translucent canvas");
+                    }
+            }
+
+            for (const auto opacity : { 1.0f, 0.7f })
+            {
+                auto painted = below.createCopy();
+                const auto part = source.getClippedImage ({ 0, 0, width, 2 });
+                {
+                    juce::Graphics g (painted);
+                    g.setOpacity (opacity);
+                    g.drawImageAt (part, row.getX(), row.getY());
+                }
+                // Below full opacity the renderer weighs the picture by the opacity's alpha or
+                // that plus one, depending on how the clip is held; either is a blend.
+                const auto weight = (juce::uint32) juce::Colours::black.withAlpha (opacity).getAlpha();
+                for (int y = row.getY(); y < row.getBottom(); ++y)
+                    for (int x = row.getX() - 1; x <= row.getRight(); ++x)
+                    {
+                        auto expected = pixelOf (below, x, y);
+                        auto alsoRight = expected;
+                        if (row.contains (x, y))
+                        {
+                            const auto src = pixelOf (source, x - row.getX(), y - row.getY());
+                            if (weight == 255)
+                            {
+                                expected.blend (src);
+                                alsoRight = expected;
+                            }
+                            else
+                            {
+                                expected.blend (src, weight);
+                                alsoRight.blend (src, weight + 1);
+                            }
+                        }
+                        const auto got = pixelOf (painted, x, y);
+                        if (got.getNativeARGB() != alsoRight.getNativeARGB())
+                        {
+                            ASSERT_EQ (hex (got), hex (expected))
+                                << "picture at opacity " << opacity << ", row of " << width << " from x " << row.getX()
+                                << ", pixel " << x << (opaqueCanvas ? ", opaque canvas" : ", translucent canvas");
+                        }
+                    }
+            }
+        }
+    }
+}

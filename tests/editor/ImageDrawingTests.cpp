@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -49,6 +51,25 @@ juce::Image picture (juce::Image::PixelFormat format, const AlphaAt& alphaAt)
         for (int x = 0; x < pictureWidth; ++x)
             image.setPixelAt (x, y, juce::Colour ((juce::uint8) (200 - x * 3), (juce::uint8) (y * 9), (juce::uint8) (40 + x + y), alphaAt (x, y)));
     return image;
+}
+
+// A picture's pixel blended over the one below at an opacity whose alpha is `alpha`. Below full
+// opacity the renderer weighs the picture by that alpha or that plus one, depending on how the
+// clip is held; either is a blend, so both results are right.
+std::pair<juce::PixelARGB, juce::PixelARGB> blendsOf (juce::PixelARGB below, juce::PixelARGB src, juce::uint32 alpha)
+{
+    auto blended = below, alsoRight = below;
+    if (alpha == 255)
+    {
+        blended.blend (src);
+        alsoRight = blended;
+    }
+    else
+    {
+        blended.blend (src, alpha);
+        alsoRight.blend (src, alpha + 1);
+    }
+    return { blended, alsoRight };
 }
 
 struct ClipCase
@@ -118,8 +139,6 @@ TEST (ImageDrawing, PicturesAtWholePixelsBlendExactlyUnderEveryClip)
                         g.drawImageAt (source, at.x, at.y);
                     }
 
-                    // With less than full opacity the renderer weighs the picture by the opacity's
-                    // alpha or that plus one, depending on how the clip is held; either is a blend.
                     const auto alpha = (juce::uint32) juce::Colours::black.withAlpha (opacity).getAlpha();
                     int wrong = 0;
                     std::string first;
@@ -130,19 +149,7 @@ TEST (ImageDrawing, PicturesAtWholePixelsBlendExactlyUnderEveryClip)
                             auto alsoRight = expected;
                             const auto inPicture = juce::Rectangle<int> (at.x, at.y, pictureWidth, pictureHeight).contains (x, y);
                             if (inPicture && clip.contains (x, y))
-                            {
-                                const auto src = pixelOf (source, x - at.x, y - at.y);
-                                if (alpha == 255)
-                                {
-                                    expected.blend (src);
-                                    alsoRight = expected;
-                                }
-                                else
-                                {
-                                    expected.blend (src, alpha);
-                                    alsoRight.blend (src, alpha + 1);
-                                }
-                            }
+                                std::tie (expected, alsoRight) = blendsOf (expected, pixelOf (source, x - at.x, y - at.y), alpha);
 
                             const auto got = pixelOf (result, x, y);
                             if (got.getNativeARGB() != expected.getNativeARGB()
@@ -305,8 +312,6 @@ TEST (RowBlends, EveryPixelIsTheScalarBlendWhateverTheRowsLengthAndStart)
                     g.setOpacity (opacity);
                     g.drawImageAt (part, row.getX(), row.getY());
                 }
-                // Below full opacity the renderer weighs the picture by the opacity's alpha or
-                // that plus one, depending on how the clip is held; either is a blend.
                 const auto weight = (juce::uint32) juce::Colours::black.withAlpha (opacity).getAlpha();
                 for (int y = row.getY(); y < row.getBottom(); ++y)
                     for (int x = row.getX() - 1; x <= row.getRight(); ++x)
@@ -314,19 +319,7 @@ TEST (RowBlends, EveryPixelIsTheScalarBlendWhateverTheRowsLengthAndStart)
                         auto expected = pixelOf (below, x, y);
                         auto alsoRight = expected;
                         if (row.contains (x, y))
-                        {
-                            const auto src = pixelOf (source, x - row.getX(), y - row.getY());
-                            if (weight == 255)
-                            {
-                                expected.blend (src);
-                                alsoRight = expected;
-                            }
-                            else
-                            {
-                                expected.blend (src, weight);
-                                alsoRight.blend (src, weight + 1);
-                            }
-                        }
+                            std::tie (expected, alsoRight) = blendsOf (expected, pixelOf (source, x - row.getX(), y - row.getY()), weight);
                         const auto got = pixelOf (painted, x, y);
                         if (got.getNativeARGB() != alsoRight.getNativeARGB())
                         {

@@ -143,7 +143,6 @@ TEST_F (ThdRepaints, AsksForNothingAtRestAndOnlyForTheLitPartWhileActivityIsLow)
 // between the old and the new last lit one, and the figure.
 TEST_F (ThdRepaints, RequestsCoverEveryPixelAStepChanges)
 {
-
     const float activities[] { 0.35f, 0.05f, 0.9f, 0.0f, 0.6f };
     int stepsThatChanged = 0;
     for (const auto activity : activities)
